@@ -1,0 +1,38 @@
+// The operating system's file interface, as the stream module needs it: the
+// one place that knows how files are opened, identified, read and written.
+#ifndef ZEB_STREAMS_FILE_IO_H_
+#define ZEB_STREAMS_FILE_IO_H_
+
+#include <cstddef>
+#include <cstdint>
+
+struct FileInfo {
+  uint64_t volume;     // device (or volume serial number)
+  uint64_t index;      // inode (or file index)
+  uint64_t size;       // bytes, for a regular file; 0 otherwise
+  bool is_regular;
+  bool is_directory;
+  bool is_char_device;
+  bool is_pipe;
+};
+
+// Each returns a file descriptor, or -1.
+int os_open_read(const char* path);
+// Opens for writing, creating the file when it is missing, but does not
+// empty it: the caller decides that after comparing identities.
+int os_open_write(const char* path);
+
+bool os_file_info(int fd, FileInfo* info);
+// Empties a regular file. 0 or -1.
+int os_truncate(int fd);
+// Bytes read (0 at the end of the file), or -1 on failure.
+long os_read(int fd, unsigned char* buffer, size_t size);
+// Writes all n bytes. 0, or -1 when any could not be written.
+int os_write_all(int fd, const unsigned char* bytes, size_t n);
+int os_close(int fd);
+int os_delete(const char* path);
+
+// Standard output, opened so that no byte is translated on its way out.
+int os_stdout();
+
+#endif  // ZEB_STREAMS_FILE_IO_H_

@@ -1,0 +1,565 @@
+#include "streams/stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "streams/file_io.h"
+
+namespace {
+
+constexpr unsigned char kCR = 0x0D;
+constexpr unsigned char kLF = 0x0A;
+constexpr unsigned char kSUB = 0x1A;  // Ctrl-Z: end-of-file mark of old text files
+
+WorkStream* work_list = nullptr;   // every work stream of the process
+Stream* open_list = nullptr;       // every open Stream, for the exit flush
+bool exit_hook_installed = false;
+size_t read_chunk_limit = 0;       // testing hook: cap on one read() call
+
+bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Parsed mode string: "r", "w", "rb", "wb", each optionally + " type=memory".
+struct Mode {
+  bool writing;
+  bool text;
+  bool memory;
+};
+
+bool parse_mode(const char* mode, Mode* out) {
+  if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return false;
+  out->writing = mode[0] == 'w';
+  const char* rest = mode + 1;
+  out->text = *rest != 'b';
+  if (*rest == 'b') ++rest;
+  if (*rest == '\0') {
+    out->memory = false;
+    return true;
+  }
+  if (std::strcmp(rest, " type=memory") == 0) {
+    out->memory = true;
+    return true;
+  }
+  return false;
+}
+
+// The name with trailing white space cut off, as a malloc'ed string, or null
+// for a name that is refused (empty, or starting with ',').
+char* clean_name(const char* name) {
+  if (!name) return nullptr;
+  size_t len = std::strlen(name);
+  while (len > 0 && is_space(static_cast<unsigned char>(name[len - 1]))) --len;
+  if (len == 0 || name[0] == ',') return nullptr;
+  char* copy = static_cast<char*>(std::malloc(len + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, name, len);
+  copy[len] = '\0';
+  return copy;
+}
+
+WorkStream* find_work(const char* name) {
+  for (WorkStream* w = work_list; w; w = w->next)
+    if (std::strcmp(w->name, name) == 0) return w;
+  return nullptr;
+}
+
+// Testing hook: the largest content a work stream may grow to (0: no limit).
+size_t work_memory_limit = 0;
+
+// Makes room for at least `needed` bytes of content. Grows geometrically so
+// that a long run of single-byte writes costs amortised constant time.
+bool work_grow(WorkStream* w, size_t needed) {
+  if (needed <= w->capacity) return true;
+  if (work_memory_limit && needed > work_memory_limit) return false;
+  size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
+  while (cap < needed) {
+    if (cap > SIZE_MAX / 2) {
+      cap = needed;
+      break;
+    }
+    cap *= 2;
+  }
+  if (work_memory_limit && cap > work_memory_limit) cap = work_memory_limit;
+  void* data = std::realloc(w->data, cap);
+  if (!data) {
+    // Doubling may ask too much where the exact size still fits.
+    data = std::realloc(w->data, needed);
+    if (!data) return false;
+    cap = needed;
+  }
+  w->data = static_cast<unsigned char*>(data);
+  w->capacity = cap;
+  return true;
+}
+
+void link_open(Stream* s) {
+  s->prev_open = nullptr;
+  s->next_open = open_list;
+  if (open_list) open_list->prev_open = s;
+  open_list = s;
+}
+
+void unlink_open(Stream* s) {
+  if (s->prev_open) s->prev_open->next_open = s->next_open;
+  else open_list = s->next_open;
+  if (s->next_open) s->next_open->prev_open = s->prev_open;
+}
+
+void fail(Stream* s) {
+  s->error = true;
+  s->fast_read = false;
+  s->fast_write = false;
+}
+
+Stream* new_stream(const Mode& mode) {
+  Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
+  if (!s) return nullptr;
+  s->writing = mode.writing;
+  s->text = mode.text;
+  s->is_work = mode.memory;
+  s->fd = -1;
+  s->held = -1;
+  return s;
+}
+
+Stream* open_work(const char* name, const Mode& mode) {
+  WorkStream* w = find_work(name);
+  if (!mode.writing && !w) return nullptr;
+  if (mode.writing && w && w->open_count > 0) return nullptr;
+  Stream* s = new_stream(mode);
+  if (!s) return nullptr;
+  if (!w) {
+    w = static_cast<WorkStream*>(std::calloc(1, sizeof(WorkStream)));
+    char* copy = w ? static_cast<char*>(std::malloc(std::strlen(name) + 1)) : nullptr;
+    if (!copy) {
+      std::free(w);
+      std::free(s);
+      return nullptr;
+    }
+    std::strcpy(copy, name);
+    w->name = copy;
+    w->next = work_list;
+    work_list = w;
+  }
+  if (mode.writing) w->size = 0;
+  w->open_count++;
+  s->work = w;
+  s->pos = 0;
+  s->fast_read = !mode.writing;
+  s->fast_write = mode.writing;
+  return s;
+}
+
+// True when a Stream already holds open the file that `info` describes.
+// Character devices are exempt: writing /dev/null or a terminal twice, or
+// reading and writing the same terminal, endangers no data.
+bool held_open(const FileInfo& info) {
+  if (info.is_char_device) return false;
+  for (Stream* s = open_list; s; s = s->next_open)
+    if (!s->is_work && s->identity_checked && s->dev == info.volume && s->ino == info.index)
+      return true;
+  return false;
+}
+
+Stream* open_disk(const char* name, const Mode& mode) {
+  int fd = mode.writing ? os_open_write(name) : os_open_read(name);
+  if (fd < 0) return nullptr;
+  FileInfo info;
+  bool ok = os_file_info(fd, &info);
+  // Reading a directory is not reading a file. A writer that another Stream
+  // holds open is refused before anything is emptied, so the open file keeps
+  // its bytes.
+  if (ok && !mode.writing && info.is_directory) ok = false;
+  if (ok && mode.writing && held_open(info)) ok = false;
+  if (ok && mode.writing && info.is_regular && os_truncate(fd) != 0) ok = false;
+  Stream* s = ok ? new_stream(mode) : nullptr;
+  if (!s) {
+    os_close(fd);
+    return nullptr;
+  }
+  s->fd = fd;
+  s->is_device = info.is_char_device || info.is_pipe;
+  s->dev = info.volume;
+  s->ino = info.index;
+  s->identity_checked = !info.is_char_device;
+  s->fast_read = !mode.writing;
+  s->fast_write = mode.writing;
+  return s;
+}
+
+// Splits a buffer between the parts a disk Stream needs. A reader keeps raw
+// file bytes in the first part and delivered bytes in the second, which is
+// one byte larger since a held byte may be delivered in front of a chunk.
+void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
+  s->buffer = buffer;
+  s->buffer_size = size;
+  if (s->writing) {
+    s->wbuf = buffer;
+    s->wcap = size;
+  } else {
+    s->raw = buffer;
+    s->raw_cap = (size - 1) / 2;
+    s->rbuf = buffer + s->raw_cap;
+  }
+}
+
+bool ensure_buffer(Stream* s) {
+  if (s->buffer) return true;
+  size_t size = s->writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
+  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size));
+  if (!buffer) return false;
+  s->own_buffer = true;
+  layout_buffer(s, buffer, size);
+  return true;
+}
+
+// Text-mode read filter over one chunk of file bytes, with the byte held from
+// the chunk before (if any) in front of it. `final` says that no byte of the
+// data follows the chunk. Rules, applied to the data as a whole:
+//   CR LF -> LF; any other CR stays CR; a 0x1A that is the file's last byte
+//   is dropped (a device's data was already cut at its first 0x1A).
+// A CR or 0x1A that ends a non-final chunk cannot be decided yet; it is held
+// for the next chunk. Returns the number of bytes delivered into rbuf.
+size_t filter_chunk(Stream* s, const unsigned char* in, size_t n, bool final) {
+  unsigned char* out = s->rbuf;
+  size_t i = 0;
+  if (s->held >= 0) {
+    unsigned char h = static_cast<unsigned char>(s->held);
+    s->held = -1;
+    if (n == 0) {
+      // The held byte is the last byte of the data.
+      if (h == kCR) *out++ = kCR;
+      // A held 0x1A is the file's final byte: dropped.
+    } else if (h == kCR && in[0] == kLF) {
+      *out++ = kLF;
+      i = 1;
+    } else {
+      *out++ = h;
+    }
+  }
+  while (i < n) {
+    const unsigned char* run = in + i;
+    const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(run, kCR, n - i));
+    size_t len = cr ? static_cast<size_t>(cr - run) : n - i;
+    std::memcpy(out, run, len);
+    out += len;
+    i += len;
+    if (!cr) break;
+    if (i + 1 < n) {
+      if (in[i + 1] == kLF) {
+        *out++ = kLF;
+        i += 2;
+      } else {
+        *out++ = kCR;
+        i += 1;
+      }
+    } else {
+      // CR as the chunk's last byte.
+      if (final) *out++ = kCR;
+      else s->held = kCR;
+      i += 1;
+    }
+  }
+  // A 0x1A that ends a chunk of a disk file may be the file's last byte,
+  // which is not part of the data: hold it until the next read tells. (A
+  // disk chunk with bytes is never final; a device's data has no 0x1A left.)
+  if (!s->is_device && n > 0 && in[n - 1] == kSUB) {
+    --out;
+    s->held = kSUB;
+  }
+  return static_cast<size_t>(out - s->rbuf);
+}
+
+// Reads and filters chunks until some bytes are delivered, the data ends or
+// a read fails. Returns the number of bytes now ready in rbuf.
+size_t refill(Stream* s) {
+  s->rpos = 0;
+  s->rlen = 0;
+  if (!ensure_buffer(s)) {
+    fail(s);
+    return 0;
+  }
+  while (!s->source_done) {
+    size_t want = s->raw_cap;
+    if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
+    long got = os_read(s->fd, s->raw, want);
+    if (got < 0) {
+      fail(s);
+      return 0;
+    }
+    size_t n = static_cast<size_t>(got);
+    bool final = n == 0;
+    if (s->is_device) {
+      // On a character device or a pipe the first 0x1A ends the data.
+      const void* sub = std::memchr(s->raw, kSUB, n);
+      if (sub) {
+        n = static_cast<size_t>(static_cast<const unsigned char*>(sub) - s->raw);
+        final = true;
+      }
+    }
+    if (final) s->source_done = true;
+    s->rlen = filter_chunk(s, s->raw, n, final);
+    if (s->rlen > 0) return s->rlen;
+  }
+  return 0;
+}
+
+// Writes the buffered bytes of a disk writer. 0 or -1 (error flag set).
+int write_buffer(Stream* s) {
+  if (s->wlen == 0) return 0;
+  int rc = os_write_all(s->fd, s->wbuf, s->wlen);
+  s->wlen = 0;
+  if (rc != 0) {
+    fail(s);
+    return -1;
+  }
+  return 0;
+}
+
+void install_exit_hook() {
+  if (exit_hook_installed) return;
+  exit_hook_installed = true;
+  std::atexit(stream_close_all);
+}
+
+}  // namespace
+
+Stream* stream_open(const char* name, const char* mode) {
+  Mode m;
+  if (!parse_mode(mode, &m)) return nullptr;
+  char* clean = clean_name(name);
+  if (!clean) return nullptr;
+  install_exit_hook();
+  Stream* s = m.memory ? open_work(clean, m) : open_disk(clean, m);
+  std::free(clean);
+  if (s) link_open(s);
+  return s;
+}
+
+int stream_close(Stream* s) {
+  if (!s) return -1;
+  int rc = 0;
+  if (s->is_work) {
+    s->work->open_count--;
+  } else {
+    if (s->writing && stream_flush(s) != 0) rc = -1;
+    if (os_close(s->fd) != 0) rc = -1;
+    if (s->own_buffer) std::free(s->buffer);
+  }
+  unlink_open(s);
+  std::free(s);
+  return rc;
+}
+
+int stream_remove(const char* name) {
+  char* clean = clean_name(name);
+  if (!clean) return -1;
+  int rc;
+  WorkStream** link = &work_list;
+  while (*link && std::strcmp((*link)->name, clean) != 0) link = &(*link)->next;
+  if (WorkStream* w = *link) {
+    if (w->open_count != 0) {
+      rc = -1;
+    } else {
+      *link = w->next;
+      std::free(w->data);
+      std::free(w->name);
+      std::free(w);
+      rc = 0;
+    }
+  } else {
+    rc = os_delete(clean);
+  }
+  std::free(clean);
+  return rc;
+}
+
+int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
+  if (!s || s->is_work || s->buffer || !buffer || size < 16) return -1;
+  layout_buffer(s, buffer, size);
+  return 0;
+}
+
+int stream_get_slow(Stream* s) {
+  if (s->error || s->writing) {
+    fail(s);
+    return -1;
+  }
+  if (s->pushed_count > 0) {
+    int c = s->pushed[--s->pushed_count];
+    if (s->pushed_count == 0) s->fast_read = true;
+    return c;
+  }
+  if (s->is_work) {
+    if (s->pos < s->work->size) return s->work->data[s->pos++];
+  } else {
+    if (s->rpos < s->rlen || refill(s) > 0) return s->rbuf[s->rpos++];
+    if (s->error) return -1;
+  }
+  s->at_end = true;
+  return -1;
+}
+
+int stream_unget(Stream* s, int byte) {
+  if (byte == -1 || s->pushed_count == 2) return -1;
+  if (s->error || s->writing) {
+    fail(s);
+    return -1;
+  }
+  unsigned char c = static_cast<unsigned char>(byte);
+  s->pushed[s->pushed_count++] = c;
+  s->at_end = false;
+  s->fast_read = false;
+  return c;
+}
+
+size_t stream_peek(Stream* s, const unsigned char** data) {
+  if (!s->fast_read) return 0;
+  if (s->is_work) {
+    WorkStream* w = s->work;
+    if (s->pos >= w->size) return 0;
+    *data = w->data + s->pos;
+    return w->size - s->pos;
+  }
+  if (s->rpos == s->rlen && refill(s) == 0) return 0;
+  *data = s->rbuf + s->rpos;
+  return s->rlen - s->rpos;
+}
+
+char* stream_get_line(Stream* s, char* buffer, int n) {
+  if (n == 1) {
+    buffer[0] = '\0';
+    return buffer;
+  }
+  if (n < 1) {
+    fail(s);
+    return nullptr;
+  }
+  size_t limit = static_cast<size_t>(n) - 1;
+  size_t i = 0;
+  while (i < limit) {
+    // Whole runs up to the LF or the limit at once; a pushed-back byte, the
+    // end and a failure go through stream_get.
+    const unsigned char* run;
+    size_t avail = stream_peek(s, &run);
+    if (avail > 0) {
+      size_t take = avail < limit - i ? avail : limit - i;
+      const void* lf = std::memchr(run, kLF, take);
+      if (lf) take = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run) + 1;
+      std::memcpy(buffer + i, run, take);
+      stream_skip(s, take);
+      i += take;
+      if (lf) break;
+      continue;
+    }
+    int c = stream_get(s);
+    if (c < 0) break;
+    buffer[i++] = static_cast<char>(c);
+    if (c == kLF) break;
+  }
+  if (i == 0) return nullptr;
+  buffer[i] = '\0';
+  return buffer;
+}
+
+int stream_put_slow(Stream* s, int byte) {
+  if (s->error || !s->writing) {
+    fail(s);
+    return -1;
+  }
+  unsigned char c = static_cast<unsigned char>(byte);
+  if (s->is_work) {
+    WorkStream* w = s->work;
+    if (s->pos == w->size) {
+      if (!work_grow(w, w->size + 1)) {
+        fail(s);
+        return -1;
+      }
+      w->size++;
+    }
+    w->data[s->pos++] = c;
+    return c;
+  }
+  if (!ensure_buffer(s)) {
+    fail(s);
+    return -1;
+  }
+  if (s->wlen + 2 > s->wcap && write_buffer(s) != 0) return -1;
+  if (c == kLF && s->text) s->wbuf[s->wlen++] = kCR;
+  s->wbuf[s->wlen++] = c;
+  return c;
+}
+
+long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
+  if (n == 0) return 0;
+  size_t done = 0;
+  if (s->fast_write && s->is_work && s->pos == s->work->size && work_grow(s->work, s->pos + n)) {
+    std::memcpy(s->work->data + s->pos, bytes, n);
+    s->work->size += n;
+    s->pos += n;
+    return static_cast<long>(n);
+  }
+  if (s->fast_write && !s->is_work && ensure_buffer(s)) {
+    // Text mode stores each LF as CR LF; runs between LFs are copied whole.
+    while (done < n) {
+      if (s->wlen + 2 > s->wcap && write_buffer(s) != 0) break;
+      size_t room = s->wcap - s->wlen - 1;  // keep one byte for a CR
+      size_t len = n - done < room ? n - done : room;
+      const unsigned char* run = bytes + done;
+      const void* lf = s->text ? std::memchr(run, kLF, len) : nullptr;
+      if (lf) len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run);
+      std::memcpy(s->wbuf + s->wlen, run, len);
+      s->wlen += len;
+      done += len;
+      if (lf) {
+        s->wbuf[s->wlen++] = kCR;
+        s->wbuf[s->wlen++] = kLF;
+        done += 1;
+      }
+    }
+    return done > 0 ? static_cast<long>(done) : -1;
+  }
+  for (; done < n; ++done)
+    if (stream_put(s, bytes[done]) < 0) break;
+  return done > 0 ? static_cast<long>(done) : -1;
+}
+
+int stream_put_string(Stream* s, const char* text) {
+  size_t n = std::strlen(text);
+  if (n == 0) return 0;
+  return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), n));
+}
+
+int stream_flush(Stream* s) {
+  if (s->error) return -1;
+  if (s->is_work || !s->writing) return 0;
+  return write_buffer(s);
+}
+
+int stream_reserve(Stream* s, size_t bytes) {
+  if (!s->is_work || !s->writing) return -1;
+  return work_grow(s->work, bytes) ? 0 : -1;
+}
+
+uint64_t stream_source_size(const Stream* s) {
+  if (s->is_work) return s->work->size;
+  FileInfo info;
+  if (!os_file_info(s->fd, &info)) return 0;
+  return info.size;
+}
+
+void stream_discard_content(const char* name) {
+  WorkStream* w = find_work(name);
+  if (!w || w->open_count != 0) return;
+  std::free(w->data);
+  w->data = nullptr;
+  w->size = 0;
+  w->capacity = 0;
+}
+
+void stream_close_all() {
+  while (open_list) stream_close(open_list);
+}
+
+void stream_set_read_chunk_limit(size_t limit) { read_chunk_limit = limit; }
+
+void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }

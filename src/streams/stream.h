@@ -1,0 +1,219 @@
+// The stream module: one handle type, Stream, over disk files (text mode or
+// binary mode) and named in-memory work streams.
+//
+// Every pass reads one Stream to its end and writes another. The bytes a pass
+// sees and stores are decided here:
+//   - work streams store and return every byte unchanged, whatever the mode;
+//   - a disk file in text mode stores each LF written as CR LF, and on reading
+//     turns CR LF into LF, keeps every other CR and drops a final 0x1A (on a
+//     character device or a pipe the first 0x1A ends the data);
+//   - a reader learns that the data has ended only from stream_at_end() after
+//     a read, never from the value read, so 0xFF is ordinary data.
+//
+// Results follow one convention: a byte is 0..255, -1 is "no byte"; a failed
+// operation returns -1 (or null) and sets the stream's error flag, which is
+// never cleared.
+#ifndef ZEB_STREAMS_STREAM_H_
+#define ZEB_STREAMS_STREAM_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// A named byte store in memory. Lives from the write-mode open that creates it
+// until stream_remove() or the end of the process.
+struct WorkStream {
+  WorkStream* next;      // the work stream list
+  char* name;
+  unsigned char* data;   // content, size bytes, no terminator
+  size_t size;
+  size_t capacity;
+  int open_count;
+};
+
+struct Stream {
+  // Fast-path state, looked at by the inline operations below.
+  bool fast_read;        // open for reading, no byte pushed back, no error
+  bool fast_write;       // open for writing, no error
+  bool is_work;          // work stream, else disk file
+  bool text;             // text mode (only changes anything on a disk file)
+  bool writing;          // direction
+  bool at_end;           // end flag
+  bool error;            // error flag
+  int pushed_count;      // 0..2
+  unsigned char pushed[2];
+
+  // Work stream: the store and the offset of the next byte to read or write.
+  WorkStream* work;
+  size_t pos;
+
+  // Disk file. Reading: rbuf[rpos, rlen) holds delivered bytes (the read
+  // filter's output). Writing: wbuf[0, wlen) holds bytes as stored on disk
+  // (text mode already applied), written out when full.
+  int fd;
+  bool is_device;        // character device or pipe: first 0x1A ends the data
+  bool own_buffer;       // buffer memory belongs to the Stream
+  bool source_done;      // reading: no more data will come from the file
+  unsigned char* buffer; // one block: [raw | delivered] for reading, all for writing
+  size_t buffer_size;
+  unsigned char* rbuf;
+  size_t rpos, rlen;
+  unsigned char* raw;    // reading: raw bytes of the file not yet filtered
+  size_t raw_cap, raw_len;
+  int held;              // reading: byte held back for one byte of lookahead, or -1
+  unsigned char* wbuf;
+  size_t wlen, wcap;
+  uint64_t dev, ino;     // identity of the open file, for the same-file rule
+  bool identity_checked; // dev/ino take part in the same-file rule
+
+  Stream* prev_open;     // list of open Streams, flushed and closed at exit
+  Stream* next_open;
+};
+
+// --- Opening, closing, removing ------------------------------------------
+
+// Opens `name` with one of the mode strings "r", "w", "rb", "wb", optionally
+// followed by " type=memory" for a work stream. Trailing white space
+// (0x09-0x0D, 0x20) is cut off the name; an empty name or one starting with
+// ',' is refused. Returns null on any failure:
+//   - "r" on a missing or unreadable file, or on a directory;
+//   - "w" on a file that cannot be created or emptied, or on a disk file that
+//     a Stream already holds open (same device and inode, decided before
+//     anything is emptied, so the open file is never touched);
+//   - read mode on a work stream that does not exist;
+//   - write mode on a work stream that is open.
+// A write-mode open of a closed work stream empties it.
+Stream* stream_open(const char* name, const char* mode);
+
+// Writes out buffered bytes, closes the file or detaches from the work
+// stream (which keeps its content), and frees the Stream. 0, or -1 when
+// buffered bytes could not be written or the file could not be closed.
+int stream_close(Stream* s);
+
+// Removes the work stream `name` (-1 while it is open). Only when no work
+// stream has that name is the disk file of that name deleted. 0 or -1.
+int stream_remove(const char* name);
+
+// Hands a disk Stream a buffer of the caller's before its first use. The
+// buffer must outlive the Stream. Returns 0, or -1 when the Stream is not a
+// disk file, has been used, or the buffer is too small (under 16 bytes).
+int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size);
+
+// --- Reading -------------------------------------------------------------
+
+int stream_get_slow(Stream* s);
+
+// The next byte, 0..255, or -1 when no byte can be read: at the end (the end
+// flag is then set) or on failure (the error flag is set, the end flag not).
+inline int stream_get(Stream* s) {
+  if (s->fast_read) {
+    if (s->is_work) {
+      WorkStream* w = s->work;
+      if (s->pos < w->size) return w->data[s->pos++];
+    } else if (s->rpos < s->rlen) {
+      return s->rbuf[s->rpos++];
+    }
+  }
+  return stream_get_slow(s);
+}
+
+// The end flag: set by a read that found no byte, cleared by stream_unget.
+inline bool stream_at_end(const Stream* s) { return s->at_end; }
+
+// The error flag.
+inline bool stream_has_error(const Stream* s) { return s->error; }
+
+// Pushes a byte back (at most two, given back last-in first-out). Returns the
+// byte (low 8 bits) and clears the end flag; -1 with flags unchanged for -1
+// or a third byte; -1 with the error flag set on an errored or writing Stream.
+int stream_unget(Stream* s, int byte);
+
+// Reads up to n-1 bytes into buffer, stopping after a LF, and ends them with
+// a zero byte. Returns buffer, or null when no byte was read. n == 1 stores
+// just the zero; n < 1 sets the error flag and returns null.
+char* stream_get_line(Stream* s, char* buffer, int n);
+
+// Bulk reading for the passes' fast paths. Makes the next bytes that
+// stream_get would return visible as one run: *data points at them and the
+// count is returned. Returns 0 when the caller must use stream_get for the
+// next byte instead (a byte is pushed back, the data has ended, an error).
+// The run stays valid until the next read or unget on this Stream, or the
+// next write to the same work stream. Consume with stream_skip.
+size_t stream_peek(Stream* s, const unsigned char** data);
+
+// Consumes n bytes of the run that stream_peek returned (n <= that count).
+inline void stream_skip(Stream* s, size_t n) {
+  if (s->is_work) s->pos += n; else s->rpos += n;
+}
+
+// --- Writing -------------------------------------------------------------
+
+int stream_put_slow(Stream* s, int byte);
+
+// Stores the low 8 bits of byte. Returns them (0..255), or -1 with the error
+// flag set when the Stream is not writable or the byte could not be stored.
+inline int stream_put(Stream* s, int byte) {
+  if (s->fast_write) {
+    unsigned char c = static_cast<unsigned char>(byte);
+    if (s->is_work) {
+      WorkStream* w = s->work;
+      if (s->pos == w->size && w->size < w->capacity) {
+        w->data[w->size++] = c;
+        s->pos++;
+        return c;
+      }
+    } else if (s->wlen + 2 <= s->wcap) {
+      if (c == '\n' && s->text) s->wbuf[s->wlen++] = '\r';
+      s->wbuf[s->wlen++] = c;
+      return c;
+    }
+  }
+  return stream_put_slow(s, byte);
+}
+
+// Stores the bytes of a zero-terminated text exactly as that many stream_put
+// calls would. Returns the number taken, 0 for an empty text, -1 if none
+// could be taken.
+int stream_put_string(Stream* s, const char* text);
+
+// Stores n bytes as n stream_put calls would. Returns the number taken, or
+// -1 if none could be taken (n > 0).
+long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n);
+
+// Writes buffered bytes of a disk Stream to its file. 0 or -1.
+int stream_flush(Stream* s);
+
+// Tells a work stream opened for writing how many bytes it will probably
+// receive, so its content grows once instead of by doubling. Changes no
+// byte stored. Returns 0, or -1 when the memory could not be had (harmless:
+// growth then happens as usual).
+int stream_reserve(Stream* s, size_t bytes);
+
+// The size of what a Stream reads: a work stream's content size, a regular
+// disk file's size, or 0 when unknown. A hint for stream_reserve.
+uint64_t stream_source_size(const Stream* s);
+
+// Releases the memory of a closed work stream's content without removing it:
+// it then reads as empty. For a driver that knows nothing will read it again.
+void stream_discard_content(const char* name);
+
+// --- Process end ---------------------------------------------------------
+
+// Flushes and closes every open Stream. Runs at process exit; callable
+// directly (tests, in-process runs).
+void stream_close_all();
+
+// Sizes used for disk buffers; the read buffer holds a raw and a delivered
+// half.
+constexpr size_t kDiskBufferSize = 64 * 1024;
+
+// --- Testing hooks -------------------------------------------------------
+
+// Caps the bytes one read() call may return for Streams opened after this
+// call (0: no cap). Lets tests cut a file into tiny chunks.
+void stream_set_read_chunk_limit(size_t limit);
+
+// Caps the content of every work stream at `limit` bytes (0: no cap), so
+// that tests can see what happens when memory runs out.
+void stream_set_work_memory_limit(size_t limit);
+
+#endif  // ZEB_STREAMS_STREAM_H_

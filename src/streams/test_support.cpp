@@ -1,0 +1,33 @@
+#include "streams/test_support.h"
+
+#include <cstdio>
+
+void put_work_stream(const char* name, std::string_view bytes) {
+  Stream* s = stream_open(name, "wb type=memory");
+  if (!s) return;
+  stream_put_bytes(s, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  stream_close(s);
+}
+
+std::string work_stream_bytes(const char* name) {
+  std::string result;
+  Stream* s = stream_open(name, "rb type=memory");
+  if (!s) return result;
+  for (int c = stream_get(s); !stream_at_end(s); c = stream_get(s)) result.push_back(static_cast<char>(c));
+  stream_close(s);
+  return result;
+}
+
+std::string show_bytes(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}

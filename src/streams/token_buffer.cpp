@@ -1,0 +1,3 @@
+#include "streams/token_buffer.h"
+
+unsigned char token_buffer[kTokenBufferSize];
