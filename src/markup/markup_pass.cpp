@@ -1,0 +1,182 @@
+#include "markup/markup_pass.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "markup/break_tags.h"
+#include "markup/link_capture.h"
+#include "streams/token_buffer.h"
+
+namespace {
+
+// A tag or comment that reaches this many stored bytes is cut off, so the
+// buffer always has room for the stored bytes, the '>' that link capture
+// appends and the terminating zero.
+constexpr size_t kStoreLimit = kTokenBufferSize - 2;
+
+constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be terminated !!\n";
+
+// The upper-cased copy of a complete tag, for the break-tag search.
+unsigned char upper_buffer[kTokenBufferSize];
+
+// The input has ended when a read found no byte. A failed read (only a
+// misused Stream can fail here, as the input is a work stream) ends it too:
+// it would return -1 forever without setting the end flag.
+bool input_over(const Stream* in) { return stream_at_end(in) || stream_has_error(in); }
+
+// What a step hands back to the main loop.
+struct Next {
+  int byte;      // meaningful only when in_hand
+  bool in_hand;  // byte was read but not yet handled; else read a fresh one
+};
+
+// Writes the stored bytes token_buffer[0, count) as text.
+void put_stored(Stream* out, size_t count) {
+  token_buffer[count] = 0;
+  stream_put_string(out, reinterpret_cast<const char*>(token_buffer));
+}
+
+// Comment: token_buffer holds "<!--". Only '-' and '>' are stored, so the
+// first '>' read always completes "-->".
+void skip_comment(Stream* in, Stream* out) {
+  size_t count = 4;
+  for (;;) {
+    // Fast path for "any other byte is dropped": a run of bytes that are
+    // neither '-' nor '>' changes none of the stop tests, so it is skipped.
+    const unsigned char* run;
+    if (size_t n = stream_peek(in, &run)) {
+      size_t k = 0;
+      while (k < n && run[k] != '-' && run[k] != '>') ++k;
+      stream_skip(in, k);
+    }
+    int c = stream_get(in);
+    if (c == '-' || c == '>') token_buffer[count++] = static_cast<unsigned char>(c);
+    if (std::memcmp(token_buffer + count - 3, "-->", 3) == 0) break;
+    if (input_over(in)) break;
+    if (count == kStoreLimit) break;
+  }
+  // A '>' that lands exactly on the limit still ends the comment, and the
+  // message is written all the same.
+  if (count == kStoreLimit || input_over(in)) stream_put_string(out, kCommentMessage);
+}
+
+// Writes the bytes for a complete tag of `count` stored bytes: row 0 first,
+// then the "<TD " rule for table cells with attributes, then rows 1 on.
+void write_tag_break(Stream* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char c = token_buffer[i];
+    upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  }
+  upper_buffer[count] = 0;
+
+  const char* upper = reinterpret_cast<const char*>(upper_buffer);
+  // Whole-text equality: same length, same bytes. Most rows differ within
+  // the first two or three bytes, so the walk stops early.
+  auto equals = [&](const char* text) {
+    size_t i = 0;
+    while (i < count && text[i] != 0 && text[i] == upper[i]) ++i;
+    return i == count && text[i] == 0;
+  };
+  int row = -1;
+  if (equals(break_tags[0].text)) {
+    row = 0;
+  } else if (count >= 4 && std::memcmp(upper, "<TD ", 4) == 0) {
+    stream_put(out, '\r');
+    stream_put(out, '\n');
+    return;
+  } else {
+    for (int i = 1; break_tags[i].byte != 0; ++i) {
+      if (equals(break_tags[i].text)) {
+        row = i;
+        break;
+      }
+    }
+  }
+  if (row < 0) return;
+  stream_put(out, break_tags[row].byte);
+  if (row < kParagraphRows) {
+    stream_put(out, '\r');
+    stream_put(out, '\n');
+  }
+}
+
+// Tag: token_buffer[0, count) holds '<', "<!" or "<!-" and `c` is the byte
+// in hand. A tag is complete only when its '>' arrives while fewer than
+// kStoreLimit bytes are stored; anything else goes back into the text as it
+// was read.
+Next collect_tag(Stream* in, Stream* out, Stream* link, size_t count, int c) {
+  while (c != '>' && !input_over(in) && count < kStoreLimit) {
+    token_buffer[count++] = static_cast<unsigned char>(c);
+    // Fast path for the loop above: stores at once the bytes before the next
+    // '>' that the loop would store one by one, never past the limit; the
+    // read below then brings the same byte into the hand.
+    const unsigned char* run;
+    if (size_t n = stream_peek(in, &run)) {
+      size_t room = kStoreLimit - count;
+      size_t m = n < room ? n : room;
+      const void* gt = std::memchr(run, '>', m);
+      size_t k = gt ? static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) : m;
+      std::memcpy(token_buffer + count, run, k);
+      count += k;
+      stream_skip(in, k);
+    }
+    c = stream_get(in);
+  }
+  if (input_over(in) || count == kStoreLimit) {
+    put_stored(out, count);
+    // Cut off by the limit: the byte in hand has not been looked at yet, so
+    // the main loop takes it as the next byte of input and nothing is lost.
+    return Next{c, !input_over(in)};
+  }
+  token_buffer[count] = 0;
+  if (link) count = capture_link(link, token_buffer, count);
+  write_tag_break(out, count);
+  return Next{0, false};
+}
+
+// A '<' has been read: reads the opening ("<", "<!", "<!-" or "<!--") and
+// hands over to the comment or the tag.
+Next open_markup(Stream* in, Stream* out, Stream* link) {
+  size_t count = 0;
+  token_buffer[count++] = '<';
+  int c = stream_get(in);
+  if (c == '!') {
+    token_buffer[count++] = '!';
+    c = stream_get(in);
+    if (c == '-') {
+      token_buffer[count++] = '-';
+      c = stream_get(in);
+      if (c == '-') {
+        token_buffer[count++] = '-';
+        skip_comment(in, out);
+        return Next{0, false};
+      }
+    }
+  }
+  return collect_tag(in, out, link, count, c);
+}
+
+}  // namespace
+
+void strip_markup(Stream* in, Stream* out, Stream* link) {
+  Next next{0, false};
+  for (;;) {
+    int c = next.in_hand ? next.byte : stream_get(in);
+    if (input_over(in)) return;
+    if (c == '<') {
+      next = open_markup(in, out, link);
+    } else {
+      stream_put(out, c);
+      next.in_hand = false;
+      // Fast path for "a byte other than '<' is copied": copies the run of
+      // bytes up to the next '<' in one piece.
+      const unsigned char* run;
+      if (size_t n = stream_peek(in, &run)) {
+        const void* lt = std::memchr(run, '<', n);
+        size_t k = lt ? static_cast<size_t>(static_cast<const unsigned char*>(lt) - run) : n;
+        stream_put_bytes(out, run, k);
+        stream_skip(in, k);
+      }
+    }
+  }
+}

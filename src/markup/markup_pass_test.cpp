@@ -1,0 +1,211 @@
+#include "markup/markup_pass.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "streams/stream.h"
+#include "streams/test_support.h"
+
+namespace {
+
+const std::string kMessage = "!! EOF found - HTML comment may not be terminated !!\n";
+const std::string kPara = "\n\r\n";
+
+// A tag cut off or completed at the store limit of 10238 bytes.
+std::string filled(std::string head, size_t stored) {
+  head.resize(stored, 'x');
+  return head;
+}
+
+struct Case {
+  const char* what;
+  std::string input;
+  std::string text;   // what the pass writes, with or without a link stream
+  std::string links;  // the link records (work streams keep LF as it is)
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> t = {
+      // Tags disappear; bare break tags leave their bytes.
+      {"plain tag", "a<b>c", "ac", ""},
+      {"paragraph", "<P>|<p>|</p>|</P>", kPara + "|" + kPara + "|" + kPara + "|" + kPara, ""},
+      {"line break rows", "1<HR>2<br>3<LH>4<li>5<DT>6<dd>7<TD>8<tr>9<UL>",
+       "1\n2\n3\n4\n5\n6\n7\n8\n9\n", ""},
+      {"closing rows", "1</td>2</TR>3</h1>4</H2>5</h3>6</H4>7</h5>8</H6>9</ul>a<pre>b</PRE>",
+       "1\n2 3\n4\n5\n6\n7\n8\n9\na\nb\n", ""},
+      {"attributes defeat rows", "<P ALIGN=center>|<p >|<br/>|<BR />|<br\n>|<hr size=1>", "|||||", ""},
+      {"font row never matches", "<FONT colo>|<font colo>", "|", ""},
+      {"opening headings are not rows", "<H1>Title</H1>", "Title\n", ""},
+      {"mixed case", "<tD>|</Tr>|<Pre>", "\n| |\n", ""},
+
+      // Table cells with attributes: only a space right after the name.
+      {"td with attributes", "<td nowrap>|<TD >|<td\tx>|<td\nx>|<tdx >", "\r\n|\r\n|||", ""},
+
+      // Comments end at the first '>' after their opening.
+      {"comments", "<!-- note -->x|<!---->y|<!-->z", "x|y|z", ""},
+      {"comment ends at first '>'", "<!-- a > b -->", " b -->", ""},
+      {"no link from a comment", "<!-- <a href=x> -->", " -->", ""},
+      {"not comments", "<!->x|<!DOCTYPE html>y|<>z|<!>w|<!-x>v", "x|y|z|w|v", ""},
+      {"comment at end of input", "a<!-- never closed", "a" + kMessage, ""},
+      {"opening alone at end of input", "<!--", kMessage, ""},
+
+      // '>' outside a tag is text; '<' inside a tag is stored.
+      {"greater-than is text", "1 > 0", "1 > 0", ""},
+      {"everything up to the next '>' is a tag", "a < b and c > d", "a  d", ""},
+      {"'<' inside a tag", "<<p>>x", ">x", ""},
+      {"high bytes pass", "\xFF\x80<p>\xE9", "\xFF\x80" + kPara + "\xE9", ""},
+
+      // Unfinished tags at the end of input go back into the text.
+      {"lone '<'", "<", "<", ""},
+      {"lone '<!'", "<!", "<!", ""},
+      {"lone '<!-'", "<!-", "<!-", ""},
+      {"tag cut by end of input", "a < b", "a < b", ""},
+      {"link tag cut by end of input", "x<a href=y\n", "x<a href=y\n", ""},
+
+      // Link capture.
+      {"href", "<a href=x.html>t", "t", "<a href=x.html>\n"},
+      {"HREF", "<A HREF=X.HTML>", "", "<A HREF=X.HTML>\n"},
+      {"mixed-case href is not a link", "<a Href=x>|<a hRef=y>", "|", ""},
+      {"href anywhere in the tag", "<img src=a.gif alt=HREF><link hreflang=en><href><a xhref>", "",
+       "<img src=a.gif alt=HREF>\n<link hreflang=en>\n<href>\n<a xhref>\n"},
+      {"near misses", "<hre><a hre f>", "", ""},
+      {"any tag", "<base href=x/><link rel=stylesheet href=s.css>", "",
+       "<base href=x/>\n<link rel=stylesheet href=s.css>\n"},
+      {"one record for both forms", "<a href=x HREF=y>", "", "<a href=x HREF=y>\n"},
+      {"records in input order", "<a href=1>a</a><a href=2>b", "ab", "<a href=1>\n<a href=2>\n"},
+      {"record spanning lines", "<a\nhref=x>", "", "<a\nhref=x>\n"},
+      {"'>' in quotes ends the tag", "<a href='x>y'>z", "y'>z", "<a href='x>\n"},
+      {"link in a table cell", "<td href=x>", "\r\n", "<td href=x>\n"},
+      {"link in a bare break tag name", "<p href>", "", "<p href>\n"},
+  };
+
+  // Comments store only '-' and '>': the limit comes after 10234 dashes.
+  const std::string dashes_10233(10233, '-');
+  const std::string dashes_10234(10234, '-');
+  std::string spread;  // 10234 dashes with other bytes between them
+  for (int i = 0; i < 10234; ++i) spread += "a-";
+  t.push_back({"'>' as the 10238th stored byte", "<!--" + dashes_10233 + ">x", kMessage + "x", ""});
+  t.push_back({"comment at the limit", "<!--" + dashes_10234 + ">x", kMessage + ">x", ""});
+  t.push_back({"only dashes count", "<!--" + spread + ">x", kMessage + ">x", ""});
+  t.push_back({"text after the limit is read as input", "<!--" + dashes_10234 + "<p>", kMessage + kPara, ""});
+
+  // Tags: complete with 10237 stored bytes, cut off at 10238.
+  const std::string tag_10237 = filled("<a ", 10237);
+  const std::string tag_10238 = filled("<a ", 10238);
+  const std::string link_10237 = filled("<a href=", 10237);
+  const std::string link_10238 = filled("<a href=", 10238);
+  const std::string cell_10237 = filled("<td ", 10237);
+  const std::string cell_10238 = filled("<td ", 10238);
+  t.push_back({"tag of 10237 bytes", tag_10237 + ">z", "z", ""});
+  t.push_back({"cell of 10237 bytes", cell_10237 + ">z", "\r\nz", ""});
+  t.push_back({"link of 10237 bytes", link_10237 + ">z", "z", link_10237 + ">\n"});
+  t.push_back({"tag of 10238 bytes: '>' copied", tag_10238 + ">z", tag_10238 + ">z", ""});
+  t.push_back({"cell of 10238 bytes: no break", cell_10238 + ">", cell_10238 + ">", ""});
+  t.push_back({"link of 10238 bytes: no record", link_10238 + ">", link_10238 + ">", ""});
+  t.push_back({"'<' in hand opens a tag", tag_10238 + "<p>z", tag_10238 + kPara + "z", ""});
+  t.push_back({"'<' in hand opens a comment", tag_10238 + "<!-- c -->z", tag_10238 + "z", ""});
+  t.push_back({"limit at end of input", tag_10238, tag_10238, ""});
+  t.push_back({"limit after '<!-'", filled("<!-", 10238) + ">", filled("<!-", 10238) + ">", ""});
+  return t;
+}
+
+struct Result {
+  std::string text;
+  std::string links;
+};
+
+Result run(const std::string& input, bool with_link) {
+  Stream* link = with_link ? stream_open("__test_links__", "w type=memory") : nullptr;
+  Result r;
+  r.text = run_pass_in_memory(input, [&](Stream* in, Stream* out) { strip_markup(in, out, link); });
+  if (link) {
+    stream_close(link);
+    r.links = work_stream_bytes("__test_links__");
+    stream_remove("__test_links__");
+  }
+  return r;
+}
+
+std::string shown(const std::string& bytes) {
+  // Long inputs would drown the message; their ends tell the story.
+  std::string s = show_bytes(bytes);
+  if (s.size() > 160) s = s.substr(0, 60) + "..." + s.substr(s.size() - 60);
+  return s;
+}
+
+TEST(MarkupPass, Cases) {
+  for (const Case& c : cases()) {
+    Result with = run(c.input, true);
+    Result without = run(c.input, false);
+    EXPECT_EQ(with.text, c.text) << c.what << "\n  input: " << shown(c.input) << "\n  got:   "
+                                 << shown(with.text) << "\n  want:  " << shown(c.text);
+    EXPECT_EQ(with.links, c.links) << c.what << "\n  got:  " << shown(with.links) << "\n  want: "
+                                   << shown(c.links);
+    EXPECT_EQ(without.text, with.text) << c.what << ": the link stream changed the text";
+  }
+}
+
+// The same cases read from a disk file in tiny chunks, so that every run of
+// text and every tag straddles the pieces that a bulk read sees.
+TEST(MarkupPass, CasesReadInChunks) {
+  const std::string path = testing::TempDir() + "zeb_markup_chunks.html";
+  for (size_t chunk : {1, 3, 7}) {
+    for (const Case& c : cases()) {
+      {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << c.input;
+      }
+      stream_set_read_chunk_limit(chunk);
+      Stream* in = stream_open(path.c_str(), "rb");
+      stream_set_read_chunk_limit(0);
+      ASSERT_NE(in, nullptr);
+      Stream* out = stream_open("__test_out__", "wb type=memory");
+      Stream* link = stream_open("__test_links__", "w type=memory");
+      strip_markup(in, out, link);
+      stream_close(in);
+      stream_close(out);
+      stream_close(link);
+      EXPECT_EQ(work_stream_bytes("__test_out__"), c.text) << c.what << " (chunks of " << chunk << ")";
+      EXPECT_EQ(work_stream_bytes("__test_links__"), c.links) << c.what << " (chunks of " << chunk << ")";
+      stream_remove("__test_out__");
+      stream_remove("__test_links__");
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A read that fails never sets the end flag; the pass must stop all the same
+// instead of taking -1 as input for ever.
+TEST(MarkupPass, FailedReadEndsThePass) {
+  Stream* unreadable = stream_open("__test_unreadable__", "wb type=memory");
+  Stream* out = stream_open("__test_out__", "wb type=memory");
+  strip_markup(unreadable, out, nullptr);
+  stream_close(unreadable);
+  stream_close(out);
+  EXPECT_EQ(work_stream_bytes("__test_out__"), "");
+  stream_remove("__test_unreadable__");
+  stream_remove("__test_out__");
+}
+
+// On disk the link file is a text-mode file: every LF, inside a record or
+// ending one, is stored as CR LF.
+TEST(MarkupPass, LinkFileOnDiskIsTextMode) {
+  const std::string path = testing::TempDir() + "zeb_markup_links.txt";
+  Stream* link = stream_open(path.c_str(), "w");
+  ASSERT_NE(link, nullptr);
+  std::string text = run_pass_in_memory("<a href=x>a<a\nhref=y>b<p>",
+                                        [&](Stream* in, Stream* out) { strip_markup(in, out, link); });
+  stream_close(link);
+  std::ifstream f(path, std::ios::binary);
+  std::string disk((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  EXPECT_EQ(text, "ab" + kPara);
+  EXPECT_EQ(disk, "<a href=x>\r\n<a\r\nhref=y>\r\n") << show_bytes(disk);
+}
+
+}  // namespace
