@@ -1,0 +1,53 @@
+#include "entities/code_page.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <clocale>
+#include <langinfo.h>
+#endif
+
+namespace {
+
+bool starts_with_nocase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix) {
+    char c = *text;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != *prefix) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t code_page_from_charset(const char* charset) {
+  if (!charset) return 437;
+  const char* digits;
+  if (starts_with_nocase(charset, "IBM-")) digits = charset + 4;
+  else if (starts_with_nocase(charset, "IBM")) digits = charset + 3;
+  else if (starts_with_nocase(charset, "CP")) digits = charset + 2;
+  else return 437;
+  // All the rest must be digits, and few enough to fit.
+  uint32_t value = 0;
+  int count = 0;
+  for (const char* p = digits; *p; ++p, ++count) {
+    if (*p < '0' || *p > '9' || count == 9) return 437;
+    value = value * 10 + static_cast<uint32_t>(*p - '0');
+  }
+  return count > 0 ? value : 437;
+}
+
+uint32_t query_code_page() {
+#ifdef _WIN32
+  UINT cp = GetConsoleOutputCP();
+  if (cp == 0) cp = GetOEMCP();
+  return cp != 0 ? static_cast<uint32_t>(cp) : 437;
+#else
+  // The charset of the user's locale. The process goes back to the "C"
+  // locale afterwards: nothing else in the program may depend on it.
+  if (!std::setlocale(LC_CTYPE, "")) return 437;
+  uint32_t cp = code_page_from_charset(nl_langinfo(CODESET));
+  std::setlocale(LC_CTYPE, "C");
+  return cp;
+#endif
+}

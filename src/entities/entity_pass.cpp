@@ -1,0 +1,130 @@
+// Pass 3: character references to bytes of the console code page.
+#include "entities/entity_pass.h"
+
+#include <cstring>
+
+#include "entities/entity_tables.h"
+#include "streams/token_buffer.h"
+
+namespace {
+
+// A reference text holds at most this many bytes before its zero byte,
+// counting '&', '#' and 'X'. No table row is longer than 7, so a text cut at
+// the limit misses and comes out as it was read.
+constexpr int kMaxReferenceBytes = 10;
+
+struct EntityTables {
+  const EntityRow* named;
+  const EntityRow* decimal;
+  const EntityRow* hex;
+};
+
+// Fixed ASCII classes: the result must not depend on the process locale, and
+// no byte from 0x80 up is a letter or digit. `c` may be -1 (no byte).
+bool is_letter_or_digit(int c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+int to_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// What read_reference leaves behind besides the text in token_buffer.
+struct Reference {
+  bool hex;
+  bool semicolon;  // the terminator was ';' and has been consumed
+};
+
+// Reads one reference whose '&' has just been read into token_buffer, ended
+// by a zero byte. Leading zeros of the number are dropped, hexadecimal text
+// is upper-cased. A terminator other than ';' is pushed back for the main
+// loop, unless the input has ended.
+Reference read_reference(Stream* in) {
+  Reference ref = {false, false};
+  int len = 0;
+  token_buffer[len++] = '&';
+  int c = stream_get(in);
+  if (c == '#') {
+    token_buffer[len++] = '#';
+    // Zeros before the first other digit are dropped so that "&#065" finds
+    // the row "&#65"; they do not count toward the limit.
+    do c = stream_get(in); while (c == '0');
+    if (c == 'x' || c == 'X') {
+      token_buffer[len++] = 'X';
+      ref.hex = true;
+      do c = stream_get(in); while (c == '0');
+    }
+  }
+  // Every letter is collected in every form, so "&#65abc" is one text that
+  // misses rather than 'A' followed by "abc".
+  while (is_letter_or_digit(c) && len < kMaxReferenceBytes &&
+         !stream_at_end(in)) {
+    token_buffer[len++] = static_cast<unsigned char>(ref.hex ? to_upper(c) : c);
+    c = stream_get(in);
+  }
+  if (c == ';') {
+    ref.semicolon = true;
+  } else if (!stream_at_end(in)) {
+    // A pushed-back '&' starts the next reference at once.
+    stream_unget(in, c);
+  }
+  token_buffer[len] = '\0';
+  return ref;
+}
+
+// Writes the byte of the reference in token_buffer, or its text (and the
+// consumed ';') when no table knows it.
+void write_reference(Stream* out, const EntityTables& tables,
+                     const Reference& ref) {
+  const char* text = reinterpret_cast<const char*>(token_buffer);
+  int byte = -1;
+  if (text[1] == '#') {
+    byte = find_entity(ref.hex ? tables.hex : tables.decimal, text);
+  }
+  if (byte < 0) byte = find_entity(tables.named, text);
+  if (byte >= 0) {
+    stream_put(out, byte);
+    return;
+  }
+  stream_put_string(out, text);
+  if (ref.semicolon) stream_put(out, ';');
+}
+
+}  // namespace
+
+void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
+  const EntityTables tables =
+      code_page == 850
+          ? EntityTables{named_table_850, decimal_table_850, hex_table_850}
+          : EntityTables{named_table_437, decimal_table_437, hex_table_437};
+  for (;;) {
+    // Fast path for the rule "a byte other than '&' is written unchanged":
+    // the run of bytes before the next '&' is copied in one go.
+    const unsigned char* run;
+    size_t available = stream_peek(in, &run);
+    if (available > 0) {
+      const void* amp = std::memchr(run, '&', available);
+      size_t plain = amp != nullptr
+                         ? static_cast<size_t>(
+                               static_cast<const unsigned char*>(amp) - run)
+                         : available;
+      if (plain > 0) {
+        stream_put_bytes(out, run, plain);
+        stream_skip(in, plain);
+        continue;
+      }
+    }
+
+    int c = stream_get(in);
+    // A failed read never sets the end flag; stopping on the error flag too
+    // keeps the loop from spinning on it.
+    if (stream_at_end(in) || stream_has_error(in)) break;
+    if (c != '&') {
+      stream_put(out, c);
+      continue;
+    }
+    Reference ref = read_reference(in);
+    write_reference(out, tables, ref);
+  }
+  // The output always ends with one extra line feed, also for empty input.
+  stream_put(out, '\n');
+}
