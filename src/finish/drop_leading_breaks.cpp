@@ -1,0 +1,43 @@
+// Pass 5: the line breaks before the first other byte go, and every CR left
+// becomes a line break of its own.
+#include <cstring>
+
+#include "finish/finish_passes.h"
+
+void drop_leading_breaks(Stream* in, Stream* out) {
+  int c = stream_get(in);
+  // At the end stream_get gives -1, which is neither byte, so this also stops
+  // on an input of nothing but breaks.
+  while (c == '\n' || c == '\r') c = stream_get(in);
+  // A failed read never sets the end flag; without the error test the pass
+  // would write 0xFF for ever.
+  if (stream_at_end(in) || stream_has_error(in)) return;
+
+  for (;;) {
+    // Pass 4 took every CR that stood before an LF, so the CRs left stand
+    // inside lines, and each splits its line in two.
+    stream_put(out, c == '\r' ? '\n' : c);
+
+    // Fast path for the rule above: runs without a CR go out unchanged in
+    // one piece, each CR that ends one as an LF.
+    const unsigned char* run;
+    size_t size;
+    while ((size = stream_peek(in, &run)) > 0) {
+      size_t used = 0;
+      while (used < size) {
+        const void* cr = std::memchr(run + used, '\r', size - used);
+        size_t end = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - run) : size;
+        if (end > used) stream_put_bytes(out, run + used, end - used);
+        used = end;
+        if (cr) {
+          stream_put(out, '\n');
+          ++used;
+        }
+      }
+      stream_skip(in, size);
+    }
+
+    c = stream_get(in);
+    if (stream_at_end(in) || stream_has_error(in)) return;
+  }
+}
