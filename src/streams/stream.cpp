@@ -288,6 +288,14 @@ size_t refill(Stream* s) {
     }
     size_t n = static_cast<size_t>(got);
     bool final = n == 0;
+    if (!s->text) {
+      // Binary mode delivers the file's bytes as they are.
+      if (final) s->source_done = true;
+      std::memcpy(s->rbuf, s->raw, n);
+      s->rlen = n;
+      if (n > 0) return n;
+      continue;
+    }
     if (s->is_device) {
       // On a character device or a pipe the first 0x1A ends the data.
       const void* sub = std::memchr(s->raw, kSUB, n);

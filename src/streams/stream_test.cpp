@@ -404,6 +404,21 @@ TEST_F(DiskTest, TextModeReadFilterWhateverTheChunkSize) {
   }
 }
 
+TEST_F(DiskTest, BinaryModeDeliversAndStoresBytesUnchanged) {
+  const std::string bytes = "a\r\nb\r\x1A\n\x1A";
+  std::string p = path("bin.dat");
+  Stream* w = stream_open(p.c_str(), "wb");
+  stream_put_string(w, bytes.c_str());
+  stream_close(w);
+  EXPECT_EQ(show_bytes(read_file(p)), show_bytes(bytes));
+  for (size_t chunk : {1, 0}) {
+    stream_set_read_chunk_limit(chunk);
+    Stream* r = stream_open(p.c_str(), "rb");
+    EXPECT_EQ(show_bytes(drain(r)), show_bytes(bytes));
+    stream_close(r);
+  }
+}
+
 TEST_F(DiskTest, FinalCRIsDeliveredAndTheNextReadReportsTheEnd) {
   std::string p = path("cr.txt");
   write_file(p, "\r");

@@ -1,0 +1,159 @@
+#include "driver/driver.h"
+
+#include <cstdint>
+
+#include "driver/scrub_pass.h"
+#include "entities/code_page.h"
+#include "entities/entity_pass.h"
+#include "finish/finish_passes.h"
+#include "markup/markup_pass.h"
+#include "streams/console.h"
+#include "streams/stream.h"
+
+namespace {
+
+// The driver's handles, one set for the process.
+Stream* in_stream = nullptr;     // source of the pass that runs
+Stream* out_stream = nullptr;    // work stream that passes 1 to 5 write
+Stream* final_stream = nullptr;  // file2
+Stream* link_stream = nullptr;   // file3, only with a third name
+
+// The HTML file and the text file get buffers of the program's own.
+unsigned char file1_buffer[2 * kDiskBufferSize + 1];
+unsigned char file2_buffer[kDiskBufferSize];
+
+void print_usage(const char* program) {
+  console_print("\r\n ZEB 2.22  HTML stripper ");
+  console_print("\n Turns an HTML file into plain text for a character-mode console:");
+  console_print("\n tags and comments go, break tags become line breaks, character");
+  console_print("\n references become bytes of code page 437 or 850, and every tag");
+  console_print("\n that holds a link can be listed in a link file.\n");
+  console_print("\n usage:  %s  file1 file2 <file3>", program);
+  console_print("\n\tfile1 == html file\n");
+  console_print("\tfile2 == stripped text output file\n");
+  console_print("\tfile3 == URLs from html source file - optional\n");
+}
+
+// Every failure ends the run the same way: one message, every Stream still
+// open flushed and closed, status 1.
+int fail(const char* message, const char* name = nullptr) {
+  if (name) console_print(message, name);
+  else console_print("%s", message);
+  stream_close_all();
+  return 1;
+}
+
+// Room for what a pass writes, from the size of what it reads: the passes
+// write about as many bytes as they read, so the content grows once instead
+// of by doubling. The slack covers what a pass may add (a line end per piece
+// of a long line, the comment message, the final LF).
+void reserve_from(Stream* out, uint64_t source_size) {
+  uint64_t want = source_size + source_size / 4096 + 256;
+  if (want == static_cast<uint64_t>(static_cast<size_t>(want))) stream_reserve(out, static_cast<size_t>(want));
+}
+
+// Ends a pass: flushes the work stream written, closes both, and tells
+// whether every byte reached the work stream. The work stream read is not
+// read again, so its memory goes back at once.
+bool end_pass(const char* read_name) {
+  bool written = !stream_has_error(out_stream) && stream_flush(out_stream) == 0;
+  stream_close(in_stream);
+  in_stream = nullptr;
+  if (stream_close(out_stream) != 0) written = false;
+  out_stream = nullptr;
+  if (read_name) stream_discard_content(read_name);
+  return written;
+}
+
+}  // namespace
+
+int zeb_main(int argc, char** argv) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : "zeb";
+  if (argc < 3) {
+    print_usage(program);
+    return 0;
+  }
+  const char* file1 = argv[1];
+  const char* file2 = argv[2];
+  const char* file3 = argc > 3 ? argv[3] : nullptr;
+
+  in_stream = stream_open(file1, "r");
+  if (!in_stream) return fail("\n %s was not found ! ", file1);
+  stream_set_buffer(in_stream, file1_buffer, sizeof file1_buffer);
+  final_stream = stream_open(file2, "w");
+  if (!final_stream) return fail("\n %s could not be created", file2);
+  stream_set_buffer(final_stream, file2_buffer, sizeof file2_buffer);
+  if (file3) {
+    link_stream = stream_open(file3, "w");
+    if (!link_stream) return fail("\n %s could not be created", file3);
+  }
+  out_stream = stream_open("__null_tmp__", "wb type=memory");
+  if (!out_stream) return fail("\n __null_tmp__ could not be created");
+  reserve_from(out_stream, stream_source_size(in_stream));
+
+  // Pass 1. A read that fails ends it as the end of the data would; the
+  // error flag tells the two apart.
+  scrub_nul_bytes(in_stream, out_stream);
+  bool read_failed = stream_has_error(in_stream);
+  bool written = end_pass(nullptr);
+  if (read_failed) return fail("\n %s could not be read", file1);
+  if (!written) return fail("\n __null_tmp__ could not be written");
+
+  // Pass 2.
+  out_stream = stream_open("__tmp__", "w type=memory");
+  if (!out_stream) return fail("\n __tmp__ could not be created");
+  in_stream = stream_open("__null_tmp__", "rb type=memory");
+  if (!in_stream) return fail("\n __null_tmp__ could not be opened");
+  reserve_from(out_stream, stream_source_size(in_stream));
+  uint32_t code_page = query_code_page();
+  strip_markup(in_stream, out_stream, link_stream);
+  if (!end_pass("__null_tmp__")) return fail("\n __tmp__ could not be written");
+  if (link_stream) {
+    written = !stream_has_error(link_stream) && stream_flush(link_stream) == 0;
+    if (stream_close(link_stream) != 0) written = false;
+    link_stream = nullptr;
+    if (!written) return fail("\n %s could not be written", file3);
+  }
+
+  // Pass 3.
+  out_stream = stream_open("__tmpc__", "wb type=memory");
+  if (!out_stream) return fail("\n __tmpc__ could not be created");
+  in_stream = stream_open("__tmp__", "rb type=memory");
+  if (!in_stream) return fail("\n __tmp__ was not found ! ");
+  reserve_from(out_stream, stream_source_size(in_stream));
+  decode_entities(in_stream, out_stream, code_page);
+  if (!end_pass("__tmp__")) return fail("\n __tmpc__ could not be written");
+
+  // Pass 4.
+  out_stream = stream_open("__tmp1__", "wb type=memory");
+  if (!out_stream) return fail("\n __tmp1__ could not be created");
+  in_stream = stream_open("__tmpc__", "rb type=memory");
+  if (!in_stream) return fail("\n __tmpc__ was not found ! ");
+  reserve_from(out_stream, stream_source_size(in_stream));
+  trim_line_ends(in_stream, out_stream);
+  if (!end_pass("__tmpc__")) return fail("\n __tmp1__ could not be written");
+
+  // Pass 5.
+  out_stream = stream_open("__tmp2__", "w type=memory");
+  if (!out_stream) return fail("\n __tmp2__ could not be created");
+  in_stream = stream_open("__tmp1__", "r type=memory");
+  if (!in_stream) return fail("\n __tmp1__ was not found ! ");
+  reserve_from(out_stream, stream_source_size(in_stream));
+  drop_leading_breaks(in_stream, out_stream);
+  if (!end_pass("__tmp1__")) return fail("\n __tmp2__ could not be written");
+
+  // Pass 6 writes the text file itself.
+  in_stream = stream_open("__tmp2__", "r type=memory");
+  if (!in_stream) return fail("\n __tmp2__ was not found ! ");
+  squeeze_blank_lines(in_stream, final_stream);
+  stream_close(in_stream);
+  in_stream = nullptr;
+  stream_discard_content("__tmp2__");
+  written = !stream_has_error(final_stream);
+  if (stream_close(final_stream) != 0) written = false;
+  final_stream = nullptr;
+  if (!written) return fail("\n %s could not be written", file2);
+
+  stream_remove("__tmp__");
+  return 0;
+}

@@ -1,0 +1,188 @@
+// The command line end to end: usage, every message with its exit status,
+// which files exist after each failure, and what must never be touched.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zeb_process.h"
+
+namespace {
+
+const std::string kZeb = ZEB_BINARY;
+
+// What the console receives: every LF of a message arrives as CR LF.
+std::string console(const std::string& printed) {
+  std::string out;
+  for (char c : printed) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  ZebRun zeb(const std::vector<std::string>& args, const std::string& input = "") {
+    return run_program(kZeb, args, tmp_.dir, input);
+  }
+  std::string path(const std::string& name) const { return tmp_.path(name); }
+  size_t entries() const {
+    size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(tmp_.dir); it != std::filesystem::directory_iterator(); ++it) ++n;
+    return n;
+  }
+  TempDir tmp_;
+};
+
+TEST_F(Cli, UsageWithFewerThanTwoNamesCreatesNothing) {
+  const std::string usage = console(
+      "\r\n ZEB 2.22  HTML stripper "
+      "\n Turns an HTML file into plain text for a character-mode console:"
+      "\n tags and comments go, break tags become line breaks, character"
+      "\n references become bytes of code page 437 or 850, and every tag"
+      "\n that holds a link can be listed in a link file.\n"
+      "\n usage:  " + kZeb + "  file1 file2 <file3>"
+      "\n\tfile1 == html file\n"
+      "\tfile2 == stripped text output file\n"
+      "\tfile3 == URLs from html source file - optional\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only.html"}}) {
+    ZebRun run = zeb(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, usage);
+    EXPECT_EQ(entries(), 0u);
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;      // printed; %s is not used, names are spelled out
+  bool file2_exists;
+  bool file3_exists;
+};
+
+TEST_F(Cli, EveryOpeningFailureHasItsMessageAndStatusOne) {
+  write_file(path("page.html"), "<p>text</p>");
+  mkdir(path("folder").c_str(), 0755);
+  const FailureCase cases[] = {
+      {"missing file1", {"nope.html", "out.txt", "links.txt"}, "\n nope.html was not found ! ", false, false},
+      {"file1 a folder", {"folder", "out.txt"}, "\n folder was not found ! ", false, false},
+      {"file2 in a missing folder", {"page.html", "none/out.txt", "links.txt"},
+       "\n none/out.txt could not be created", false, false},
+      {"file2 a folder", {"page.html", "folder", "links.txt"}, "\n folder could not be created", false, false},
+      {"file3 in a missing folder", {"page.html", "out.txt", "none/links.txt"},
+       "\n none/links.txt could not be created", true, false},
+      {"file2 is file1", {"page.html", "page.html"}, "\n page.html could not be created", false, false},
+      {"file3 is file1", {"page.html", "out.txt", "page.html"}, "\n page.html could not be created", true, false},
+      {"file3 is file2", {"page.html", "out.txt", "out.txt"}, "\n out.txt could not be created", true, false},
+  };
+  for (const FailureCase& c : cases) {
+    std::filesystem::remove(path("out.txt"));
+    std::filesystem::remove(path("links.txt"));
+    ZebRun run = zeb(c.args);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.output, console(c.message)) << c.name;
+    EXPECT_EQ(file_exists(path("out.txt")), c.file2_exists) << c.name;
+    if (c.file2_exists) {
+      EXPECT_EQ(read_file(path("out.txt")), "") << c.name;
+    }
+    EXPECT_EQ(file_exists(path("links.txt")), c.file3_exists) << c.name;
+    EXPECT_EQ(read_file(path("page.html")), "<p>text</p>") << c.name;
+  }
+}
+
+TEST_F(Cli, File1IsNeverOverwrittenThroughALink) {
+  const std::string page = "<a href=x>link</a>\n";
+  write_file(path("page.html"), page);
+  ASSERT_EQ(symlink("page.html", path("sym.html").c_str()), 0);
+  ASSERT_EQ(link(path("page.html").c_str(), path("hard.html").c_str()), 0);
+  for (const char* other : {"sym.html", "hard.html"}) {
+    ZebRun run = zeb({"page.html", other});
+    EXPECT_EQ(run.status, 1) << other;
+    EXPECT_EQ(run.output, console(std::string("\n ") + other + " could not be created"));
+    run = zeb({"page.html", "out.txt", other});
+    EXPECT_EQ(run.status, 1) << other;
+    EXPECT_EQ(read_file(path("out.txt")), "");
+    EXPECT_EQ(read_file(path("page.html")), page) << other;
+  }
+}
+
+TEST_F(Cli, SuccessPrintsNothingAndAFourthNameIsNeverOpened) {
+  write_file(path("page.html"), "<p>Hello &amp; <a href=\"x.html\">bye</a>");
+  write_file(path("fourth.txt"), "untouched");
+  ZebRun run = zeb({"page.html", "out.txt", "links.txt", "fourth.txt", "none/fifth"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(read_file(path("out.txt")), "Hello & bye\r\n");
+  EXPECT_EQ(read_file(path("links.txt")), "<a href=\"x.html\">\r\n");
+  EXPECT_EQ(read_file(path("fourth.txt")), "untouched");
+}
+
+TEST_F(Cli, EmptyInputGivesEmptyFiles) {
+  write_file(path("empty.html"), "");
+  write_file(path("out.txt"), "old");
+  write_file(path("links.txt"), "old");
+  ZebRun run = zeb({"empty.html", "out.txt", "links.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(file_exists(path("out.txt")));
+  EXPECT_EQ(read_file(path("out.txt")), "");
+  EXPECT_EQ(read_file(path("links.txt")), "");
+}
+
+TEST_F(Cli, WriteFailuresAreReportedNotHidden) {
+  write_file(path("page.html"), "<a href=x>one</a> two\n");
+  // The text file cannot be written: reported after the last pass, with the
+  // link file already complete.
+  ZebRun run = zeb({"page.html", "/dev/full", "links.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console("\n /dev/full could not be written"));
+  EXPECT_EQ(read_file(path("links.txt")), "<a href=x>\r\n");
+
+  // The link file cannot be written: reported after the markup pass, and the
+  // text file stays empty.
+  run = zeb({"page.html", "out.txt", "/dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console("\n /dev/full could not be written"));
+  EXPECT_TRUE(file_exists(path("out.txt")));
+  EXPECT_EQ(read_file(path("out.txt")), "");
+}
+
+TEST_F(Cli, AFailedReadOfFile1EndsTheRunWithAMessage) {
+  // Reading the first bytes of a process's own memory fails with an I/O
+  // error: a read failure that is not the end of the data.
+  ZebRun run = zeb({"/proc/self/mem", "out.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console("\n /proc/self/mem could not be read"));
+  EXPECT_EQ(read_file(path("out.txt")), "");
+}
+
+TEST_F(Cli, ADiskFileNamedLikeAWorkStreamSurvives) {
+  write_file(path("__tmp__"), "mine");
+  write_file(path("__null_tmp__"), "mine too");
+  write_file(path("page.html"), "x");
+  EXPECT_EQ(zeb({"page.html", "out.txt"}).status, 0);
+  EXPECT_EQ(read_file(path("__tmp__")), "mine");
+  EXPECT_EQ(read_file(path("__null_tmp__")), "mine too");
+}
+
+TEST_F(Cli, NulBytesBecomeSpacesAndFFIsData) {
+  write_file(path("page.html"), std::string("a\0b\xFF\xFF" "c\r\n", 8));
+  EXPECT_EQ(zeb({"page.html", "out.txt"}).status, 0);
+  EXPECT_EQ(read_file(path("out.txt")), "a b\xFF\xFF" "c\r\n\r\n");
+}
+
+TEST_F(Cli, ReadsAPipeAndWritesStandardOutput) {
+  ZebRun run = zeb({"/dev/stdin", "/dev/stdout", "links.txt"},
+                   "<h1>Title</h1>\r\n<p>Body <a HREF=\"u\">u</a>\x1A ignored");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Title\r\n\r\nBody u\r\n");
+  EXPECT_EQ(read_file(path("links.txt")), "<a HREF=\"u\">\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Runs the built zeb binary as a child process, for end-to-end tests.
+#ifndef ZEB_TESTS_ZEB_PROCESS_H_
+#define ZEB_TESTS_ZEB_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+struct ZebRun {
+  int status;          // exit status, or -1 when the child did not exit normally
+  std::string output;  // everything written to standard output
+};
+
+// Runs `program` with `args` (argv[1..]) in folder `dir`, feeding `input` on
+// standard input. `env` entries ("NAME=value") are added to the environment.
+ZebRun run_program(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, const std::string& input = "",
+                   const std::vector<std::string>& env = {});
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// A fresh temporary folder, removed when the object goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  std::string dir;
+};
+
+#endif  // ZEB_TESTS_ZEB_PROCESS_H_
