@@ -3,21 +3,24 @@
 #include <cstring>
 
 void scrub_nul_bytes(Stream* in, Stream* out) {
-  unsigned char block[4096];
   for (;;) {
-    // Fast path: whole runs, each NUL replaced by a space on the way.
+    // Fast path: the bytes before the next NUL go over in one piece, and the
+    // NUL itself becomes a space.
     const unsigned char* run;
     size_t n = stream_peek(in, &run);
-    while (n > 0) {
-      size_t len = n < sizeof block ? n : sizeof block;
-      for (size_t i = 0; i < len; ++i) block[i] = run[i] ? run[i] : ' ';
-      stream_put_bytes(out, block, len);
+    if (n > 0) {
+      const void* nul = std::memchr(run, 0, n);
+      size_t len = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - run) : n;
+      stream_put_bytes(out, run, len);
+      if (nul) {
+        stream_put(out, ' ');
+        ++len;
+      }
       stream_skip(in, len);
-      run += len;
-      n -= len;
+      continue;
     }
-    // One byte at a time where the run ends: a pushed-back byte, the end of
-    // the data or a failed read.
+    // One byte at a time where no run is to be had: a pushed-back byte, the
+    // end of the data or a failed read.
     int c = stream_get(in);
     if (stream_at_end(in) || stream_has_error(in)) return;
     stream_put(out, c == 0 ? ' ' : c);

@@ -1080,9 +1080,76 @@ const EntityRow hex_table_850[] = {
     {nullptr, 0},
 };
 
-int find_entity(const EntityRow* table, const char* text) {
+namespace {
+
+// find_entity answers as a walk through all rows in order would: the byte of
+// the first row whose whole text equals the reference. Walking 200 rows per
+// reference is slow on pages full of references, so the six tables get an
+// index, built on first use: rows grouped by length and last byte, each
+// group kept in table order, so the first equal row of the group is the
+// first equal row of the table.
+constexpr size_t kGroups = 64;
+constexpr size_t kMaxRows = 256;
+
+struct TableIndex {
+  const EntityRow* table;
+  size_t longest;                  // no row text is longer
+  unsigned short first[kGroups + 1];  // rows of group g: row_of[first[g], first[g+1])
+  unsigned short row_of[kMaxRows];
+};
+
+TableIndex indexes[6];
+size_t index_count = 0;
+
+size_t group_of(const char* text, size_t length) {
+  return (length * 7 + static_cast<unsigned char>(text[length - 1])) % kGroups;
+}
+
+bool indexable(const EntityRow* table) {
+  return table == named_table_437 || table == decimal_table_437 || table == hex_table_437 ||
+         table == named_table_850 || table == decimal_table_850 || table == hex_table_850;
+}
+
+const TableIndex* index_of(const EntityRow* table) {
+  for (size_t i = 0; i < index_count; ++i)
+    if (indexes[i].table == table) return &indexes[i];
+  size_t rows = 0;
+  while (table[rows].text != nullptr) ++rows;
+  if (!indexable(table) || rows > kMaxRows) return nullptr;
+  TableIndex& ix = indexes[index_count++];
+  ix.table = table;
+  ix.longest = 0;
+  size_t count[kGroups] = {};
   for (const EntityRow* row = table; row->text != nullptr; ++row) {
-    if (std::strcmp(row->text, text) == 0) return row->byte;
+    size_t length = std::strlen(row->text);
+    if (length > ix.longest) ix.longest = length;
+    ++count[group_of(row->text, length)];
   }
+  ix.first[0] = 0;
+  for (size_t g = 0; g < kGroups; ++g) ix.first[g + 1] = static_cast<unsigned short>(ix.first[g] + count[g]);
+  size_t fill[kGroups];
+  for (size_t g = 0; g < kGroups; ++g) fill[g] = ix.first[g];
+  for (size_t r = 0; r < rows; ++r) {
+    const char* text = table[r].text;
+    ix.row_of[fill[group_of(text, std::strlen(text))]++] = static_cast<unsigned short>(r);
+  }
+  return &ix;
+}
+
+}  // namespace
+
+int find_entity(const EntityRow* table, const char* text) {
+  if (const TableIndex* ix = index_of(table)) {
+    size_t length = strnlen(text, ix->longest + 1);
+    if (length == 0 || length > ix->longest) return -1;
+    size_t g = group_of(text, length);
+    for (size_t k = ix->first[g]; k < ix->first[g + 1]; ++k) {
+      const EntityRow& row = table[ix->row_of[k]];
+      if (std::strcmp(row.text, text) == 0) return row.byte;
+    }
+    return -1;
+  }
+  for (const EntityRow* row = table; row->text != nullptr; ++row)
+    if (std::strcmp(row->text, text) == 0) return row->byte;
   return -1;
 }

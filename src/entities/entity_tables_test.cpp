@@ -257,4 +257,28 @@ TEST(FindEntity, FirstWholeTextMatchWins) {
   EXPECT_EQ(-1, find_entity(table, ""));
 }
 
+// The six tables are searched through an index; its answers must be those
+// of a plain walk through every row, for texts that are rows, nearly rows
+// (one byte more, one byte less, another last byte) and nothing like them.
+TEST(FindEntity, IndexedSearchAnswersAsAWalkThroughEveryRow) {
+  auto walk = [](const EntityRow* table, const std::string& text) {
+    for (const EntityRow* row = table; row->text != nullptr; ++row)
+      if (text == row->text) return row->byte;
+    return -1;
+  };
+  for (const NamedTable& t : kAllTables) {
+    std::set<std::string> probes = {"", "&", "&#", "&#X", "&#0", "&#X0", "&zzzzzz", "&#12345678"};
+    for (const EntityRow* row = t.rows; row->text != nullptr; ++row) {
+      std::string text = row->text;
+      probes.insert(text);
+      probes.insert(text + "0");
+      probes.insert(text + "a");
+      probes.insert(text.substr(0, text.size() - 1));
+      for (char last : {'0', '9', 'A', 'F', 'a', 'z'}) probes.insert(text.substr(0, text.size() - 1) + last);
+    }
+    for (const std::string& probe : probes)
+      EXPECT_EQ(walk(t.rows, probe), find_entity(t.rows, probe.c_str())) << t.name << " " << probe;
+  }
+}
+
 }  // namespace

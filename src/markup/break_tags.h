@@ -3,6 +3,9 @@
 #ifndef ZEB_MARKUP_BREAK_TAGS_H_
 #define ZEB_MARKUP_BREAK_TAGS_H_
 
+#include <array>
+#include <cstddef>
+
 struct BreakTag {
   const char* text;  // upper-case tag text without its '>', zero-terminated
   int byte;          // the byte written for the tag; 0 only in the final row
@@ -12,9 +15,38 @@ struct BreakTag {
 // the table and is never compared. Rows 0 and 1 (paragraph start and end)
 // write CR and LF after their byte. Row 22 holds lower-case letters and so
 // never equals an upper-cased tag.
-extern const BreakTag break_tags[];
+inline constexpr BreakTag break_tags[] = {
+    {"<P", '\n'},     {"</P", '\n'},   {"<HR", '\n'},         {"<BR", '\n'},
+    {"<LH", '\n'},    {"<LI", '\n'},   {"<DT", '\n'},         {"<DD", '\n'},
+    {"<TD", '\n'},    {"<TR", '\n'},   {"<UL", '\n'},         {"</TD", '\n'},
+    {"</TR", ' '},    {"</H1", '\n'},  {"</H2", '\n'},        {"</H3", '\n'},
+    {"</H4", '\n'},   {"</H5", '\n'},  {"</H6", '\n'},        {"</UL", '\n'},
+    {"<PRE", '\n'},   {"</PRE", '\n'}, {"<FONT colo", ' '},   {"", 0},
+};
 
 // Rows below this index write CR, LF after their byte.
 constexpr int kParagraphRows = 2;
+
+constexpr size_t kBreakTagRows = sizeof break_tags / sizeof break_tags[0];
+
+constexpr std::array<size_t, kBreakTagRows> break_tag_lengths() {
+  std::array<size_t, kBreakTagRows> lengths{};
+  for (size_t i = 0; i < kBreakTagRows; ++i)
+    while (break_tags[i].text[lengths[i]]) ++lengths[i];
+  return lengths;
+}
+
+// The length of each row's text, so that a comparison can start with it.
+inline constexpr std::array<size_t, kBreakTagRows> kBreakTagLengths = break_tag_lengths();
+
+constexpr size_t longest_break_tag() {
+  size_t longest = 0;
+  for (size_t n : kBreakTagLengths)
+    if (n > longest) longest = n;
+  return longest;
+}
+
+// A tag with more stored bytes than this equals no row.
+constexpr size_t kLongestBreakTag = longest_break_tag();
 
 #endif  // ZEB_MARKUP_BREAK_TAGS_H_

@@ -63,22 +63,33 @@ void skip_comment(Stream* in, Stream* out) {
 // Writes the bytes for a complete tag of `count` stored bytes: row 0 first,
 // then the "<TD " rule for table cells with attributes, then rows 1 on.
 void write_tag_break(Stream* out, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  // A tag longer than every row can meet only the "<TD " rule, which looks
+  // at four bytes; only what a comparison can look at is upper-cased.
+  size_t upper_count = count <= kLongestBreakTag ? count : 4;
+  for (size_t i = 0; i < upper_count; ++i) {
     unsigned char c = token_buffer[i];
     upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   }
-  upper_buffer[count] = 0;
+  upper_buffer[upper_count] = 0;
+  if (count > kLongestBreakTag) {
+    if (std::memcmp(upper_buffer, "<TD ", 4) == 0) {
+      stream_put(out, '\r');
+      stream_put(out, '\n');
+    }
+    return;
+  }
 
   const char* upper = reinterpret_cast<const char*>(upper_buffer);
-  // Whole-text equality: same length, same bytes. Most rows differ within
-  // the first two or three bytes, so the walk stops early.
-  auto equals = [&](const char* text) {
-    size_t i = 0;
-    while (i < count && text[i] != 0 && text[i] == upper[i]) ++i;
-    return i == count && text[i] == 0;
+  // Whole-text equality: same length, same bytes.
+  auto equals = [&](int i) {
+    if (kBreakTagLengths[i] != count) return false;
+    const char* text = break_tags[i].text;
+    for (size_t k = 1; k < count; ++k)  // byte 0 is '<' in every row and tag
+      if (text[k] != upper[k]) return false;
+    return true;
   };
   int row = -1;
-  if (equals(break_tags[0].text)) {
+  if (equals(0)) {
     row = 0;
   } else if (count >= 4 && std::memcmp(upper, "<TD ", 4) == 0) {
     stream_put(out, '\r');
@@ -86,7 +97,7 @@ void write_tag_break(Stream* out, size_t count) {
     return;
   } else {
     for (int i = 1; break_tags[i].byte != 0; ++i) {
-      if (equals(break_tags[i].text)) {
+      if (equals(i)) {
         row = i;
         break;
       }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "streams/content_memory.h"
 #include "streams/file_io.h"
 
 namespace {
@@ -65,11 +66,34 @@ WorkStream* find_work(const char* name) {
 // Testing hook: the largest content a work stream may grow to (0: no limit).
 size_t work_memory_limit = 0;
 
+// A block given back by a work stream that nothing will read again, kept for
+// the next work stream that grows: its pages are already in place, so the
+// next pass does not pay for fresh memory.
+unsigned char* spare_block = nullptr;
+size_t spare_size = 0;
+
+void set_block(WorkStream* w, unsigned char* data, size_t block) {
+  w->data = data;
+  w->block = block;
+  w->capacity = work_memory_limit && block > work_memory_limit ? work_memory_limit : block;
+}
+
+bool take_spare(WorkStream* w, size_t needed) {
+  if (!spare_block || spare_size < needed || spare_size <= w->block) return false;
+  if (w->size > 0) std::memcpy(spare_block, w->data, w->size);
+  if (w->data) content_free(w->data, w->block);
+  set_block(w, spare_block, spare_size);
+  spare_block = nullptr;
+  spare_size = 0;
+  return true;
+}
+
 // Makes room for at least `needed` bytes of content. Grows geometrically so
 // that a long run of single-byte writes costs amortised constant time.
 bool work_grow(WorkStream* w, size_t needed) {
   if (needed <= w->capacity) return true;
   if (work_memory_limit && needed > work_memory_limit) return false;
+  if (take_spare(w, needed)) return true;
   size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
   while (cap < needed) {
     if (cap > SIZE_MAX / 2) {
@@ -79,15 +103,14 @@ bool work_grow(WorkStream* w, size_t needed) {
     cap *= 2;
   }
   if (work_memory_limit && cap > work_memory_limit) cap = work_memory_limit;
-  void* data = std::realloc(w->data, cap);
-  if (!data) {
+  size_t block = w->block;
+  unsigned char* data = content_resize(w->data, &block, w->size, cap);
+  if (!data && cap > needed) {
     // Doubling may ask too much where the exact size still fits.
-    data = std::realloc(w->data, needed);
-    if (!data) return false;
-    cap = needed;
+    data = content_resize(w->data, &block, w->size, needed);
   }
-  w->data = static_cast<unsigned char*>(data);
-  w->capacity = cap;
+  if (!data) return false;
+  set_block(w, data, block);
   return true;
 }
 
@@ -369,7 +392,7 @@ int stream_remove(const char* name) {
       rc = -1;
     } else {
       *link = w->next;
-      std::free(w->data);
+      if (w->data) content_free(w->data, w->block);
       std::free(w->name);
       std::free(w);
       rc = 0;
@@ -557,11 +580,19 @@ uint64_t stream_source_size(const Stream* s) {
 
 void stream_discard_content(const char* name) {
   WorkStream* w = find_work(name);
-  if (!w || w->open_count != 0) return;
-  std::free(w->data);
+  if (!w || w->open_count != 0 || !w->data) return;
+  // Keep the larger of this block and the spare one for the next writer.
+  if (w->block > spare_size) {
+    if (spare_block) content_free(spare_block, spare_size);
+    spare_block = w->data;
+    spare_size = w->block;
+  } else {
+    content_free(w->data, w->block);
+  }
   w->data = nullptr;
   w->size = 0;
   w->capacity = 0;
+  w->block = 0;
 }
 
 void stream_close_all() {

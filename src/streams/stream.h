@@ -26,7 +26,8 @@ struct WorkStream {
   char* name;
   unsigned char* data;   // content, size bytes, no terminator
   size_t size;
-  size_t capacity;
+  size_t capacity;       // bytes that may be stored without growing
+  size_t block;          // bytes of the memory block behind data
   int open_count;
 };
 

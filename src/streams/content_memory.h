@@ -1,0 +1,19 @@
+// Memory for the content of work streams. A whole input passes through five
+// work streams, so how their memory is had and given back is a large part of
+// the run time: large blocks come straight from the operating system, grow
+// by moving pages rather than copying bytes, and may be backed by huge pages.
+#ifndef ZEB_STREAMS_CONTENT_MEMORY_H_
+#define ZEB_STREAMS_CONTENT_MEMORY_H_
+
+#include <cstddef>
+
+// Resizes the block `data` of `*capacity` bytes (null and 0 for none) to hold
+// at least `wanted` bytes, keeping its first `used` bytes. On success returns
+// the block and sets *capacity to its real size; on failure returns null and
+// leaves the old block as it was.
+unsigned char* content_resize(unsigned char* data, size_t* capacity, size_t used, size_t wanted);
+
+// Gives back a block from content_resize.
+void content_free(unsigned char* data, size_t capacity);
+
+#endif  // ZEB_STREAMS_CONTENT_MEMORY_H_
