@@ -49,4 +49,36 @@ constexpr size_t longest_break_tag() {
 // A tag with more stored bytes than this equals no row.
 constexpr size_t kLongestBreakTag = longest_break_tag();
 
+// Rows 1 and up grouped by their length and last byte, each group in table
+// order. A tag needs comparing only with the rows of its own group, and as
+// no two rows have the same text, the first equal row of the group is the
+// first equal row of the table.
+constexpr size_t kBreakTagGroups = 32;
+
+constexpr size_t break_tag_group(size_t length, unsigned char last) {
+  return (length * 5 + last) % kBreakTagGroups;
+}
+
+struct BreakTagIndex {
+  unsigned char first[kBreakTagGroups + 1];  // group g: rows[first[g], first[g+1])
+  unsigned char rows[kBreakTagRows];
+};
+
+constexpr BreakTagIndex make_break_tag_index() {
+  BreakTagIndex ix{};
+  size_t count[kBreakTagGroups] = {};
+  auto group_of_row = [](size_t i) {
+    return break_tag_group(kBreakTagLengths[i],
+                           static_cast<unsigned char>(break_tags[i].text[kBreakTagLengths[i] - 1]));
+  };
+  for (size_t i = 1; break_tags[i].byte != 0; ++i) ++count[group_of_row(i)];
+  for (size_t g = 0; g < kBreakTagGroups; ++g) ix.first[g + 1] = static_cast<unsigned char>(ix.first[g] + count[g]);
+  size_t fill[kBreakTagGroups] = {};
+  for (size_t g = 0; g < kBreakTagGroups; ++g) fill[g] = ix.first[g];
+  for (size_t i = 1; break_tags[i].byte != 0; ++i) ix.rows[fill[group_of_row(i)]++] = static_cast<unsigned char>(i);
+  return ix;
+}
+
+inline constexpr BreakTagIndex kBreakTagIndex = make_break_tag_index();
+
 #endif  // ZEB_MARKUP_BREAK_TAGS_H_

@@ -96,9 +96,10 @@ void write_tag_break(Stream* out, size_t count) {
     stream_put(out, '\n');
     return;
   } else {
-    for (int i = 1; break_tags[i].byte != 0; ++i) {
-      if (equals(i)) {
-        row = i;
+    size_t g = break_tag_group(count, upper_buffer[count - 1]);
+    for (size_t k = kBreakTagIndex.first[g]; k < kBreakTagIndex.first[g + 1]; ++k) {
+      if (equals(kBreakTagIndex.rows[k])) {
+        row = kBreakTagIndex.rows[k];
         break;
       }
     }
@@ -167,27 +168,58 @@ Next open_markup(Stream* in, Stream* out, Stream* link) {
   return collect_tag(in, out, link, count, c);
 }
 
+// Fast path for the main loop: handles, straight from a run of input that
+// stream_peek shows, the text before each '<' and every tag whose closing
+// '>' lies inside the run within the store limit, exactly as the steps
+// above would. It stops at the first '<' that needs them: a comment, a tag
+// that the run cuts off or that reaches the limit. Returns the number of
+// bytes used.
+size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
+  size_t used = 0;
+  while (used < size) {
+    const void* lt = std::memchr(run + used, '<', size - used);
+    size_t text = lt ? static_cast<size_t>(static_cast<const unsigned char*>(lt) - run) : size;
+    if (text > used) stream_put_bytes(out, run + used, text - used);
+    used = text;
+    if (!lt) break;
+    // A complete tag: its '>' arrives while fewer than kStoreLimit bytes are
+    // stored, and the stored bytes are all that stands before it.
+    size_t window = size - used < kStoreLimit ? size - used : kStoreLimit;
+    const void* gt = std::memchr(run + used + 1, '>', window - 1);
+    if (!gt) break;
+    size_t count = static_cast<size_t>(static_cast<const unsigned char*>(gt) - (run + used));
+    if (count >= 4 && std::memcmp(run + used, "<!--", 4) == 0) break;
+    if (link) {
+      std::memcpy(token_buffer, run + used, count);
+      token_buffer[count] = 0;
+      count = capture_link(link, token_buffer, count);
+    } else {
+      // The break search looks at no more than the longest row's bytes.
+      std::memcpy(token_buffer, run + used, count < kLongestBreakTag ? count : kLongestBreakTag);
+    }
+    write_tag_break(out, count);
+    used = static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) + 1;
+  }
+  return used;
+}
+
 }  // namespace
 
 void strip_markup(Stream* in, Stream* out, Stream* link) {
   Next next{0, false};
   for (;;) {
-    int c = next.in_hand ? next.byte : stream_get(in);
-    if (input_over(in)) return;
-    if (c == '<') {
-      next = open_markup(in, out, link);
-    } else {
-      stream_put(out, c);
-      next.in_hand = false;
-      // Fast path for "a byte other than '<' is copied": copies the run of
-      // bytes up to the next '<' in one piece.
+    if (!next.in_hand) {
       const unsigned char* run;
       if (size_t n = stream_peek(in, &run)) {
-        const void* lt = std::memchr(run, '<', n);
-        size_t k = lt ? static_cast<size_t>(static_cast<const unsigned char*>(lt) - run) : n;
-        stream_put_bytes(out, run, k);
-        stream_skip(in, k);
+        size_t used = strip_run(run, n, out, link);
+        stream_skip(in, used);
+        if (used > 0) continue;
       }
     }
+    int c = next.in_hand ? next.byte : stream_get(in);
+    if (input_over(in)) return;
+    next.in_hand = false;
+    if (c == '<') next = open_markup(in, out, link);
+    else stream_put(out, c);
   }
 }

@@ -523,7 +523,8 @@ int stream_put_slow(Stream* s, int byte) {
 long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
   if (n == 0) return 0;
   size_t done = 0;
-  if (s->fast_write && s->is_work && s->pos == s->work->size && work_grow(s->work, s->pos + n)) {
+  if (s->fast_write && s->is_work && s->pos == s->work->size &&
+      (s->pos + n <= s->work->capacity || work_grow(s->work, s->pos + n))) {
     std::memcpy(s->work->data + s->pos, bytes, n);
     s->work->size += n;
     s->pos += n;
