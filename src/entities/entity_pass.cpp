@@ -89,6 +89,56 @@ void write_reference(Stream* out, const EntityTables& tables,
   if (ref.semicolon) stream_put(out, ';');
 }
 
+// Fast path for the main loop and read_reference together: copies the text
+// before each '&' and decodes every reference whose terminator lies inside
+// the run, reading the bytes straight from the run exactly as
+// read_reference would from the stream. It stops at the first reference
+// that the run cuts off, which then goes through read_reference. Returns the
+// number of bytes used.
+size_t decode_run(const unsigned char* run, size_t size, Stream* out,
+                  const EntityTables& tables) {
+  size_t used = 0;
+  while (used < size) {
+    const void* amp = std::memchr(run + used, '&', size - used);
+    size_t plain = amp != nullptr
+                       ? static_cast<size_t>(static_cast<const unsigned char*>(amp) - run)
+                       : size;
+    if (plain > used) stream_put_bytes(out, run + used, plain - used);
+    used = plain;
+    if (amp == nullptr) break;
+
+    Reference ref = {false, false};
+    int len = 0;
+    size_t j = used + 1;
+    token_buffer[len++] = '&';
+    if (j == size) break;
+    if (run[j] == '#') {
+      token_buffer[len++] = '#';
+      do ++j; while (j < size && run[j] == '0');
+      if (j == size) break;
+      if (run[j] == 'x' || run[j] == 'X') {
+        token_buffer[len++] = 'X';
+        ref.hex = true;
+        do ++j; while (j < size && run[j] == '0');
+        if (j == size) break;
+      }
+    }
+    while (is_letter_or_digit(run[j]) && len < kMaxReferenceBytes) {
+      token_buffer[len++] = static_cast<unsigned char>(ref.hex ? to_upper(run[j]) : run[j]);
+      if (++j == size) break;
+    }
+    if (j == size) break;
+    if (run[j] == ';') {
+      ref.semicolon = true;
+      ++j;
+    }
+    token_buffer[len] = '\0';
+    write_reference(out, tables, ref);
+    used = j;
+  }
+  return used;
+}
+
 }  // namespace
 
 void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
@@ -97,21 +147,11 @@ void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
           ? EntityTables{named_table_850, decimal_table_850, hex_table_850}
           : EntityTables{named_table_437, decimal_table_437, hex_table_437};
   for (;;) {
-    // Fast path for the rule "a byte other than '&' is written unchanged":
-    // the run of bytes before the next '&' is copied in one go.
     const unsigned char* run;
-    size_t available = stream_peek(in, &run);
-    if (available > 0) {
-      const void* amp = std::memchr(run, '&', available);
-      size_t plain = amp != nullptr
-                         ? static_cast<size_t>(
-                               static_cast<const unsigned char*>(amp) - run)
-                         : available;
-      if (plain > 0) {
-        stream_put_bytes(out, run, plain);
-        stream_skip(in, plain);
-        continue;
-      }
+    if (size_t available = stream_peek(in, &run)) {
+      size_t used = decode_run(run, available, out, tables);
+      stream_skip(in, used);
+      if (used > 0) continue;
     }
 
     int c = stream_get(in);

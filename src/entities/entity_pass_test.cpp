@@ -1,6 +1,8 @@
 #include "entities/entity_pass.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -120,6 +122,33 @@ TEST(DecodeEntities, Cases) {
         << "input " << show_bytes(c.input) << ", code page 850: "
         << show_bytes(got_850);
   }
+}
+
+// The same cases read from a file in tiny chunks, so that references are cut
+// by the end of a run at every position and go through the byte-by-byte
+// reading as well as the one that works on whole runs.
+TEST(DecodeEntities, CasesReadInChunks) {
+  const std::string path = testing::TempDir() + "zeb_entities_chunks.txt";
+  for (size_t chunk : {1, 2, 3, 5}) {
+    for (const PassCase& c : kCases) {
+      {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << c.input;
+      }
+      stream_set_read_chunk_limit(chunk);
+      Stream* in = stream_open(path.c_str(), "rb");
+      stream_set_read_chunk_limit(0);
+      ASSERT_NE(in, nullptr);
+      Stream* out = stream_open("__test_out__", "wb type=memory");
+      decode_entities(in, out, 437);
+      stream_close(in);
+      stream_close(out);
+      EXPECT_EQ(std::string(c.out_437) + "\n", work_stream_bytes("__test_out__"))
+          << "input " << show_bytes(c.input) << ", chunks of " << chunk;
+      stream_remove("__test_out__");
+    }
+  }
+  std::remove(path.c_str());
 }
 
 TEST(DecodeEntities, EveryCodePageBut850UsesThe437Tables) {

@@ -520,7 +520,7 @@ int stream_put_slow(Stream* s, int byte) {
   return c;
 }
 
-long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
+long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
   if (n == 0) return 0;
   size_t done = 0;
   if (s->fast_write && s->is_work && s->pos == s->work->size &&

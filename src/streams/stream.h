@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A named byte store in memory. Lives from the write-mode open that creates it
 // until stream_remove() or the end of the process.
@@ -176,9 +177,22 @@ inline int stream_put(Stream* s, int byte) {
 // could be taken.
 int stream_put_string(Stream* s, const char* text);
 
+long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n);
+
 // Stores n bytes as n stream_put calls would. Returns the number taken, or
 // -1 if none could be taken (n > 0).
-long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n);
+inline long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
+  if (s->fast_write && s->is_work) {
+    WorkStream* w = s->work;
+    if (s->pos == w->size && n <= w->capacity - w->size) {
+      if (n > 0) std::memcpy(w->data + w->size, bytes, n);
+      w->size += n;
+      s->pos += n;
+      return static_cast<long>(n);
+    }
+  }
+  return stream_put_bytes_slow(s, bytes, n);
+}
 
 // Writes buffered bytes of a disk Stream to its file. 0 or -1.
 int stream_flush(Stream* s);
