@@ -1,5 +1,87 @@
 #include "streams/file_io.h"
 
+#ifdef _WIN32
+
+// Windows: the C runtime's descriptors, always in binary mode, so that the
+// only translation of line ends is the stream module's own text mode.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+int os_open_read(const char* path) {
+  return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int os_open_write(const char* path) {
+  return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool os_file_info(int fd, FileInfo* info) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  *info = FileInfo{};
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:  // the console, NUL, a serial port
+      info->is_char_device = true;
+      return true;
+    case FILE_TYPE_PIPE:
+      // A pipe has no file index. Its handle, unique while it is open, keeps
+      // two different pipes from looking like the same file.
+      info->is_pipe = true;
+      info->volume = UINT64_MAX;
+      info->index = reinterpret_cast<uintptr_t>(handle);
+      return true;
+    default:
+      break;
+  }
+  BY_HANDLE_FILE_INFORMATION file;
+  if (!GetFileInformationByHandle(handle, &file)) return false;
+  info->volume = file.dwVolumeSerialNumber;
+  info->index = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+  info->is_directory = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->is_regular = !info->is_directory;
+  if (info->is_regular) info->size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  return true;
+}
+
+int os_truncate(int fd) { return _chsize(fd, 0) == 0 ? 0 : -1; }
+
+long os_read(int fd, unsigned char* buffer, size_t size) {
+  // _read takes at most INT_MAX bytes at a time.
+  unsigned int want = size > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<unsigned int>(size);
+  int n = _read(fd, buffer, want);
+  return n >= 0 ? static_cast<long>(n) : -1;
+}
+
+int os_write_all(int fd, const unsigned char* bytes, size_t n) {
+  while (n > 0) {
+    unsigned int want = n > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<unsigned int>(n);
+    int w = _write(fd, bytes, want);
+    if (w <= 0) return -1;
+    bytes += w;
+    n -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+int os_close(int fd) { return _close(fd) == 0 ? 0 : -1; }
+
+int os_delete(const char* path) { return _unlink(path) == 0 ? 0 : -1; }
+
+int os_stdout() {
+  // The runtime opens standard output in text mode, which would add a CR of
+  // its own before every LF. Binary mode, once, before the first write.
+  static bool binary = false;
+  if (!binary) {
+    _setmode(1, _O_BINARY);
+    binary = true;
+  }
+  return 1;
+}
+
+#else  // POSIX
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,3 +148,5 @@ int os_close(int fd) { return close(fd) == 0 ? 0 : -1; }
 int os_delete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
 int os_stdout() { return 1; }
+
+#endif  // _WIN32
