@@ -128,27 +128,15 @@ TEST(DecodeEntities, Cases) {
 // by the end of a run at every position and go through the byte-by-byte
 // reading as well as the one that works on whole runs.
 TEST(DecodeEntities, CasesReadInChunks) {
-  const std::string path = testing::TempDir() + "zeb_entities_chunks.txt";
   for (size_t chunk : {1, 2, 3, 5}) {
     for (const PassCase& c : kCases) {
-      {
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f << c.input;
-      }
-      stream_set_read_chunk_limit(chunk);
-      Stream* in = stream_open(path.c_str(), "rb");
-      stream_set_read_chunk_limit(0);
-      ASSERT_NE(in, nullptr);
-      Stream* out = stream_open("__test_out__", "wb type=memory");
-      decode_entities(in, out, 437);
-      stream_close(in);
-      stream_close(out);
-      EXPECT_EQ(std::string(c.out_437) + "\n", work_stream_bytes("__test_out__"))
+      std::string got = run_pass_on_chunked_file(c.input, chunk, [](Stream* in, Stream* out) {
+        decode_entities(in, out, 437);
+      });
+      EXPECT_EQ(std::string(c.out_437) + "\n", got)
           << "input " << show_bytes(c.input) << ", chunks of " << chunk;
-      stream_remove("__test_out__");
     }
   }
-  std::remove(path.c_str());
 }
 
 TEST(DecodeEntities, EveryCodePageBut850UsesThe437Tables) {

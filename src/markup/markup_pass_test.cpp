@@ -153,30 +153,18 @@ TEST(MarkupPass, Cases) {
 // The same cases read from a disk file in tiny chunks, so that every run of
 // text and every tag straddles the pieces that a bulk read sees.
 TEST(MarkupPass, CasesReadInChunks) {
-  const std::string path = testing::TempDir() + "zeb_markup_chunks.html";
   for (size_t chunk : {1, 3, 7}) {
     for (const Case& c : cases()) {
-      {
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f << c.input;
-      }
-      stream_set_read_chunk_limit(chunk);
-      Stream* in = stream_open(path.c_str(), "rb");
-      stream_set_read_chunk_limit(0);
-      ASSERT_NE(in, nullptr);
-      Stream* out = stream_open("__test_out__", "wb type=memory");
-      Stream* link = stream_open("__test_links__", "w type=memory");
-      strip_markup(in, out, link);
-      stream_close(in);
-      stream_close(out);
-      stream_close(link);
-      EXPECT_EQ(work_stream_bytes("__test_out__"), c.text) << c.what << " (chunks of " << chunk << ")";
+      std::string text = run_pass_on_chunked_file(c.input, chunk, [](Stream* in, Stream* out) {
+        Stream* link = stream_open("__test_links__", "w type=memory");
+        strip_markup(in, out, link);
+        stream_close(link);
+      });
+      EXPECT_EQ(text, c.text) << c.what << " (chunks of " << chunk << ")";
       EXPECT_EQ(work_stream_bytes("__test_links__"), c.links) << c.what << " (chunks of " << chunk << ")";
-      stream_remove("__test_out__");
       stream_remove("__test_links__");
     }
   }
-  std::remove(path.c_str());
 }
 
 // A read that fails never sets the end flag; the pass must stop all the same

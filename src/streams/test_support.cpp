@@ -1,6 +1,9 @@
 #include "streams/test_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 
 void put_work_stream(const char* name, std::string_view bytes) {
   Stream* s = stream_open(name, "wb type=memory");
@@ -30,4 +33,11 @@ std::string show_bytes(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string scratch_file(std::string_view bytes) {
+  std::string path = "/tmp/zeb_scratch_" + std::to_string(getpid());
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
 }

@@ -18,6 +18,16 @@ std::string work_stream_bytes(const char* name);
 template <typename Pass>
 std::string run_pass_in_memory(std::string_view input, Pass pass);
 
+// Runs `pass` with a reader on a binary-mode disk file holding `input`, read
+// `chunk` bytes at a time, and a writer on a fresh work stream; returns what
+// the pass wrote. Tiny chunks make every run of input that a pass sees in
+// bulk end at every possible place.
+template <typename Pass>
+std::string run_pass_on_chunked_file(std::string_view input, size_t chunk, Pass pass);
+
+// Writes `bytes` to a file of the test's own and returns its path.
+std::string scratch_file(std::string_view bytes);
+
 // Printable form of bytes for failure messages: printable ASCII as it is,
 // everything else as \xNN.
 std::string show_bytes(std::string_view bytes);
@@ -35,6 +45,22 @@ std::string run_pass_in_memory(std::string_view input, Pass pass) {
   std::string result = work_stream_bytes("__test_out__");
   stream_remove("__test_in__");
   stream_remove("__test_out__");
+  return result;
+}
+
+template <typename Pass>
+std::string run_pass_on_chunked_file(std::string_view input, size_t chunk, Pass pass) {
+  std::string path = scratch_file(input);
+  stream_set_read_chunk_limit(chunk);
+  Stream* in = stream_open(path.c_str(), "rb");
+  stream_set_read_chunk_limit(0);
+  Stream* out = stream_open("__test_out__", "wb type=memory");
+  pass(in, out);
+  stream_close(in);
+  stream_close(out);
+  std::string result = work_stream_bytes("__test_out__");
+  stream_remove("__test_out__");
+  stream_remove(path.c_str());
   return result;
 }
 
