@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,26 @@ TEST_F(Cli, NulBytesBecomeSpacesAndFFIsData) {
   write_file(path("page.html"), std::string("a\0b\xFF\xFF" "c\r\n", 8));
   EXPECT_EQ(zeb({"page.html", "out.txt"}).status, 0);
   EXPECT_EQ(read_file(path("out.txt")), "a b\xFF\xFF" "c\r\n\r\n");
+}
+
+TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
+#if defined(ZEB_SANITIZED)
+  GTEST_SKIP() << "a sanitizer build needs more address space than this test allows";
+#else
+  // 200 MiB of text in a process limited to about 120 MiB of address space:
+  // the first work stream cannot hold it.
+  {
+    std::ofstream f(path("big.html"), std::ios::binary);
+    std::string line(1023, 'x');
+    line += '\n';
+    for (int i = 0; i < 200 * 1024; ++i) f << line;
+  }
+  ZebRun run = run_program("/bin/sh", {"-c", "ulimit -v 122880 && exec \"$0\" \"$@\"", kZeb, "big.html", "out.txt"},
+                           tmp_.dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console("\n __null_tmp__ could not be written"));
+  EXPECT_EQ(read_file(path("out.txt")), "");
+#endif
 }
 
 TEST_F(Cli, ReadsAPipeAndWritesStandardOutput) {
