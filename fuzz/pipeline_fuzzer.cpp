@@ -1,0 +1,193 @@
+// Fuzz target: the six passes chained in memory the way the command chains
+// them, with the shape of the result checked after every run.
+//
+// Input: HTML bytes as they come. An input whose first byte is 0xFE is
+// expanded first, so that short inputs can reach the 10238-byte limits of
+// tags, comments and lines: after the marker, 0xFE n b stands for the byte b
+// repeated n * 64 times (n = 0: one b, so 0xFE 0x00 0xFE is a plain 0xFE),
+// and every other byte stands for itself. Expansion stops at 24 KiB: room
+// to pass each limit twice, small enough to keep runs fast.
+//
+// Checked on every input:
+//   - pass 1 keeps the length and turns exactly the NUL bytes into spaces;
+//   - the markup pass writes the same text with and without a link stream;
+//   - the link stream is a sequence of records "<...>" LF, each a captured
+//     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
+//   - for code pages 437 and 850, the final text holds no CR and no NUL,
+//     does not begin with LF, never has three LFs in a row, is empty or ends
+//     with LF, and has no line longer than 10237 bytes.
+// A violation aborts, which libFuzzer and the replay report as a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/scrub_pass.h"
+#include "entities/entity_pass.h"
+#include "finish/finish_passes.h"
+#include "markup/markup_pass.h"
+#include "streams/stream.h"
+
+namespace {
+
+constexpr unsigned char kExpandMarker = 0xFE;
+constexpr size_t kRunUnit = 64;
+constexpr size_t kMaxExpanded = 24 * 1024;
+constexpr size_t kMaxLine = 10237;
+constexpr size_t kMaxRecord = 10238;  // bytes of a record before its LF
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "pipeline_fuzzer: %s\n", what);
+  std::abort();
+}
+
+std::string expand(const uint8_t* data, size_t size) {
+  std::string html;
+  if (size == 0 || data[0] != kExpandMarker) {
+    html.assign(reinterpret_cast<const char*>(data), size);
+    return html;
+  }
+  for (size_t i = 1; i < size && html.size() < kMaxExpanded; ++i) {
+    if (data[i] == kExpandMarker && i + 2 < size) {
+      size_t count = data[i + 1] ? data[i + 1] * kRunUnit : 1;
+      html.append(count, static_cast<char>(data[i + 2]));
+      i += 2;
+    } else {
+      html += static_cast<char>(data[i]);
+    }
+  }
+  return html;
+}
+
+Stream* open_checked(const char* name, const char* mode) {
+  Stream* s = stream_open(name, mode);
+  check(s != nullptr, "a work stream could not be opened");
+  return s;
+}
+
+// The content of a closed work stream.
+std::string contents(const char* name) {
+  Stream* s = open_checked(name, "rb type=memory");
+  std::string bytes;
+  const unsigned char* run;
+  while (size_t n = stream_peek(s, &run)) {
+    bytes.append(reinterpret_cast<const char*>(run), n);
+    stream_skip(s, n);
+  }
+  check(stream_get(s) == -1 && stream_at_end(s), "a work stream did not end where its run did");
+  stream_close(s);
+  return bytes;
+}
+
+// Whether run_pass reserves room in the work stream it writes, as the
+// driver does. The two markup runs differ in it, so that content grown at
+// once and content grown by doubling must give the same bytes.
+bool reserve_room = true;
+
+// One hand-over and one pass, as the driver does it: the work stream to
+// write is opened before the one to read, and both are closed after the
+// pass, the written one flushed first.
+template <typename Pass>
+void run_pass(const char* from, const char* from_mode, const char* to, const char* to_mode, Pass pass) {
+  Stream* out = open_checked(to, to_mode);
+  Stream* in = open_checked(from, from_mode);
+  if (reserve_room) {
+    uint64_t size = stream_source_size(in);
+    stream_reserve(out, static_cast<size_t>(size + size / 4096 + 256));
+  }
+  pass(in, out);
+  check(!stream_has_error(in) && !stream_has_error(out), "a pass left a work stream in error");
+  stream_flush(out);
+  stream_close(in);
+  stream_close(out);
+}
+
+// Passes 1 and 2; returns what the markup pass wrote. With `link_name`, the
+// link capture writes into that work stream.
+std::string strip(const std::string& html, const char* link_name) {
+  Stream* input = open_checked("__fuzz_html__", "wb type=memory");
+  stream_put_bytes(input, reinterpret_cast<const unsigned char*>(html.data()), html.size());
+  stream_close(input);
+  run_pass("__fuzz_html__", "rb type=memory", "__null_tmp__", "wb type=memory", scrub_nul_bytes);
+
+  Stream* link = link_name ? open_checked(link_name, "w type=memory") : nullptr;
+  run_pass("__null_tmp__", "rb type=memory", "__tmp__", "w type=memory",
+           [link](Stream* in, Stream* out) { strip_markup(in, out, link); });
+  if (link) {
+    stream_flush(link);
+    stream_close(link);
+  }
+  return contents("__tmp__");
+}
+
+// Passes 3 to 6 over what is in "__tmp__"; returns the final text.
+std::string finish(uint32_t code_page) {
+  run_pass("__tmp__", "rb type=memory", "__tmpc__", "wb type=memory",
+           [code_page](Stream* in, Stream* out) { decode_entities(in, out, code_page); });
+  run_pass("__tmpc__", "rb type=memory", "__tmp1__", "wb type=memory", trim_line_ends);
+  run_pass("__tmp1__", "r type=memory", "__tmp2__", "w type=memory", drop_leading_breaks);
+  run_pass("__tmp2__", "r type=memory", "__fuzz_text__", "w type=memory", squeeze_blank_lines);
+  return contents("__fuzz_text__");
+}
+
+void check_scrubbed(const std::string& html, const std::string& scrubbed) {
+  check(scrubbed.size() == html.size(), "pass 1 changed the length");
+  for (size_t i = 0; i < html.size(); ++i)
+    check(scrubbed[i] == (html[i] == '\0' ? ' ' : html[i]), "pass 1 changed a byte other than NUL");
+}
+
+void check_links(const std::string& links) {
+  size_t start = 0;
+  while (start < links.size()) {
+    check(links[start] == '<', "a link record does not begin with '<'");
+    size_t close = links.find('>', start);
+    check(close != std::string::npos, "a link record has no '>'");
+    check(close + 1 < links.size() && links[close + 1] == '\n', "a link record's '>' is not followed by LF");
+    std::string record = links.substr(start, close + 1 - start);
+    check(record.size() <= kMaxRecord, "a link record is too long");
+    check(record.find("href") != std::string::npos || record.find("HREF") != std::string::npos,
+          "a link record holds neither href nor HREF");
+    start = close + 2;
+  }
+}
+
+void check_text(const std::string& text) {
+  if (text.empty()) return;
+  check(text.front() != '\n', "the text begins with LF");
+  check(text.back() == '\n', "the text does not end with LF");
+  check(text.find('\r') == std::string::npos, "the text holds a CR");
+  check(text.find('\0') == std::string::npos, "the text holds a NUL");
+  check(text.find("\n\n\n") == std::string::npos, "the text holds three LFs in a row");
+  size_t line_start = 0;
+  for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
+    check(lf - line_start <= kMaxLine, "a line of the text is too long");
+    line_start = lf + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string html = expand(data, size);
+
+  reserve_room = true;
+  std::string linked = strip(html, "__fuzz_links__");
+  check_scrubbed(html, contents("__null_tmp__"));
+  check_links(contents("__fuzz_links__"));
+  reserve_room = false;
+  std::string plain = strip(html, nullptr);
+  check(plain == linked, "the markup pass wrote other text with a link stream");
+
+  for (uint32_t code_page : {437u, 850u}) {
+    reserve_room = code_page == 437;
+    check_text(finish(code_page));
+  }
+
+  for (const char* name : {"__fuzz_html__", "__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__",
+                           "__fuzz_text__", "__fuzz_links__"})
+    stream_remove(name);
+  return 0;
+}

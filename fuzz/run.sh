@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer in build-fuzz and runs each
+# for the given number of seconds (default 60), one after the other.
+#
+#   fuzz/run.sh [seconds]
+#
+# The checked-in seeds under fuzz/corpus/<target>/ are read but never written;
+# what a run discovers goes to build-fuzz/corpus/<target>/ and is kept for the
+# next run, and a crashing input is saved as build-fuzz/artifacts/<target>-*.
+# A crash makes the script fail.
+#
+# For a longer run, give more seconds, or run one fuzzer yourself after a run
+# of this script has built it, e.g. for an hour at low priority:
+#   nice build-fuzz/fuzz/pipeline_fuzzer -max_len=4096 -max_total_time=3600 \
+#     build-fuzz/corpus/pipeline_fuzzer fuzz/corpus/pipeline_fuzzer
+# (-jobs=N -workers=N runs N copies in parallel.) Replay one input with
+#   build-fuzz/fuzz/<target> <file>
+# and add inputs worth keeping to fuzz/corpus/<target>/, small ones only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build=build-fuzz
+
+CXX=clang++ cmake -S . -B "$build" -DZEB_FUZZ=ON -DZEB_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target pipeline_fuzzer read_filter_fuzzer
+
+mkdir -p "$build/artifacts"
+for target in pipeline_fuzzer read_filter_fuzzer; do
+  mkdir -p "$build/corpus/$target"
+  echo "== $target: ${seconds}s"
+  "$build/fuzz/$target" -max_len=4096 -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" \
+    "$build/corpus/$target" "fuzz/corpus/$target" 2>&1 |
+    grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|# Uses: [0-9]+$'
+done
