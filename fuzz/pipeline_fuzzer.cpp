@@ -13,6 +13,9 @@
 //   - the markup pass writes the same text with and without a link stream;
 //   - the link stream is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
+//   - every stage comes out the same when the runs that the passes see at
+//     once are cut to a few bytes (the bulk paths agree with the
+//     byte-by-byte steps);
 //   - for code pages 437 and 850, the final text holds no CR and no NUL,
 //     does not begin with LF, never has three LFs in a row, is empty or ends
 //     with LF, and has no line longer than 10237 bytes.
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/scrub_pass.h"
 #include "entities/entity_pass.h"
@@ -168,6 +172,35 @@ void check_text(const std::string& text) {
   }
 }
 
+// Every stage of one run, passes 1 to 6, with a link stream.
+std::vector<std::string> stages(const std::string& html, uint32_t code_page) {
+  std::vector<std::string> all;
+  strip(html, "__fuzz_links__");
+  for (const char* name : {"__null_tmp__", "__tmp__", "__fuzz_links__"}) all.push_back(contents(name));
+  finish(code_page);
+  for (const char* name : {"__tmpc__", "__tmp1__", "__tmp2__", "__fuzz_text__"}) all.push_back(contents(name));
+  return all;
+}
+
+// The passes move whole runs of input at once where they can; what they
+// write must be what their byte-by-byte steps write. Runs cut to a few bytes
+// make every tag, comment, reference and line meet the end of a run
+// somewhere, so that the bulk paths hand over to the byte-by-byte steps at
+// every kind of place; every stage must come out the same.
+void check_bulk_paths_agree(const std::string& html, uint32_t code_page, size_t cut) {
+  reserve_room = true;
+  std::vector<std::string> whole = stages(html, code_page);
+  stream_set_peek_limit(cut);
+  std::vector<std::string> pieces = stages(html, code_page);
+  stream_set_peek_limit(0);
+  const char* names[] = {"pass 1", "pass 2", "the link capture", "pass 3", "pass 4", "pass 5", "pass 6"};
+  for (size_t i = 0; i < whole.size(); ++i)
+    if (whole[i] != pieces[i]) {
+      std::fprintf(stderr, "pipeline_fuzzer: %s wrote other bytes with runs cut to %zu bytes\n", names[i], cut);
+      std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -185,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reserve_room = code_page == 437;
     check_text(finish(code_page));
   }
+
+  check_bulk_paths_agree(html, size > 1 && (data[1] & 1) ? 850 : 437, 1 + (size ? data[size - 1] % 7 : 0));
 
   for (const char* name : {"__fuzz_html__", "__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__",
                            "__fuzz_text__", "__fuzz_links__"})

@@ -16,6 +16,7 @@ WorkStream* work_list = nullptr;   // every work stream of the process
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
 size_t read_chunk_limit = 0;       // testing hook: cap on one read() call
+size_t peek_limit = 0;             // testing hook: cap on a run from stream_peek
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -445,15 +446,18 @@ int stream_unget(Stream* s, int byte) {
 
 size_t stream_peek(Stream* s, const unsigned char** data) {
   if (!s->fast_read) return 0;
+  size_t n;
   if (s->is_work) {
     WorkStream* w = s->work;
     if (s->pos >= w->size) return 0;
     *data = w->data + s->pos;
-    return w->size - s->pos;
+    n = w->size - s->pos;
+  } else {
+    if (s->rpos == s->rlen && refill(s) == 0) return 0;
+    *data = s->rbuf + s->rpos;
+    n = s->rlen - s->rpos;
   }
-  if (s->rpos == s->rlen && refill(s) == 0) return 0;
-  *data = s->rbuf + s->rpos;
-  return s->rlen - s->rpos;
+  return peek_limit && n > peek_limit ? peek_limit : n;
 }
 
 char* stream_get_line(Stream* s, char* buffer, int n) {
@@ -601,5 +605,7 @@ void stream_close_all() {
 }
 
 void stream_set_read_chunk_limit(size_t limit) { read_chunk_limit = limit; }
+
+void stream_set_peek_limit(size_t limit) { peek_limit = limit; }
 
 void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }
