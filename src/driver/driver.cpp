@@ -40,6 +40,7 @@ int fail(const char* message, const char* name = nullptr) {
   if (name) console_print(message, name);
   else console_print("%s", message);
   stream_close_all();
+  in_stream = out_stream = final_stream = link_stream = nullptr;
   return 1;
 }
 
