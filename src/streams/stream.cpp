@@ -215,7 +215,6 @@ Stream* open_disk(const char* name, const Mode& mode) {
 // one byte larger since a held byte may be delivered in front of a chunk.
 void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
   s->buffer = buffer;
-  s->buffer_size = size;
   if (s->writing) {
     s->wbuf = buffer;
     s->wcap = size;
@@ -527,8 +526,9 @@ int stream_put_slow(Stream* s, int byte) {
 long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
   if (n == 0) return 0;
   size_t done = 0;
-  if (s->fast_write && s->is_work && s->pos == s->work->size &&
-      (s->pos + n <= s->work->capacity || work_grow(s->work, s->pos + n))) {
+  // The inline stream_put_bytes has already taken the case where the bytes
+  // fit; here the content grows first.
+  if (s->fast_write && s->is_work && s->pos == s->work->size && work_grow(s->work, s->pos + n)) {
     std::memcpy(s->work->data + s->pos, bytes, n);
     s->work->size += n;
     s->pos += n;

@@ -56,7 +56,6 @@ struct Stream {
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
   unsigned char* buffer; // one block: [raw | delivered] for reading, all for writing
-  size_t buffer_size;
   unsigned char* rbuf;
   size_t rpos, rlen;
   unsigned char* raw;    // reading: raw bytes of the file not yet filtered
