@@ -17,6 +17,18 @@ Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
 size_t read_chunk_limit = 0;       // testing hook: cap on one read() call
 size_t peek_limit = 0;             // testing hook: cap on a run from stream_peek
+size_t allocations_to_failure = 0; // testing hook: the allocation that fails (0: none)
+
+// Every allocation of the module asks here first, so that a test can make
+// any one of them fail.
+bool may_allocate() {
+  if (allocations_to_failure == 0) return true;
+  return --allocations_to_failure != 0;
+}
+
+void* module_malloc(size_t size) { return may_allocate() ? std::malloc(size) : nullptr; }
+
+void* module_calloc(size_t size) { return may_allocate() ? std::calloc(1, size) : nullptr; }
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -51,7 +63,7 @@ char* clean_name(const char* name) {
   size_t len = std::strlen(name);
   while (len > 0 && is_space(static_cast<unsigned char>(name[len - 1]))) --len;
   if (len == 0 || name[0] == ',') return nullptr;
-  char* copy = static_cast<char*>(std::malloc(len + 1));
+  char* copy = static_cast<char*>(module_malloc(len + 1));
   if (!copy) return nullptr;
   std::memcpy(copy, name, len);
   copy[len] = '\0';
@@ -105,8 +117,8 @@ bool work_grow(WorkStream* w, size_t needed) {
   }
   if (work_memory_limit && cap > work_memory_limit) cap = work_memory_limit;
   size_t block = w->block;
-  unsigned char* data = content_resize(w->data, &block, w->size, cap);
-  if (!data && cap > needed) {
+  unsigned char* data = may_allocate() ? content_resize(w->data, &block, w->size, cap) : nullptr;
+  if (!data && cap > needed && may_allocate()) {
     // Doubling may ask too much where the exact size still fits.
     data = content_resize(w->data, &block, w->size, needed);
   }
@@ -135,7 +147,7 @@ void fail(Stream* s) {
 }
 
 Stream* new_stream(const Mode& mode) {
-  Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
+  Stream* s = static_cast<Stream*>(module_calloc(sizeof(Stream)));
   if (!s) return nullptr;
   s->writing = mode.writing;
   s->text = mode.text;
@@ -152,8 +164,8 @@ Stream* open_work(const char* name, const Mode& mode) {
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
   if (!w) {
-    w = static_cast<WorkStream*>(std::calloc(1, sizeof(WorkStream)));
-    char* copy = w ? static_cast<char*>(std::malloc(std::strlen(name) + 1)) : nullptr;
+    w = static_cast<WorkStream*>(module_calloc(sizeof(WorkStream)));
+    char* copy = w ? static_cast<char*>(module_malloc(std::strlen(name) + 1)) : nullptr;
     if (!copy) {
       std::free(w);
       std::free(s);
@@ -179,35 +191,10 @@ Stream* open_work(const char* name, const Mode& mode) {
 bool held_open(const FileInfo& info) {
   if (info.is_char_device) return false;
   for (Stream* s = open_list; s; s = s->next_open)
-    if (!s->is_work && s->identity_checked && s->dev == info.volume && s->ino == info.index)
+    if (!s->is_work && s->identity_checked && s->dev == info.volume && s->ino == info.index &&
+        s->ino_high == info.index_high)
       return true;
   return false;
-}
-
-Stream* open_disk(const char* name, const Mode& mode) {
-  int fd = mode.writing ? os_open_write(name) : os_open_read(name);
-  if (fd < 0) return nullptr;
-  FileInfo info;
-  bool ok = os_file_info(fd, &info);
-  // Reading a directory is not reading a file. A writer that another Stream
-  // holds open is refused before anything is emptied, so the open file keeps
-  // its bytes.
-  if (ok && !mode.writing && info.is_directory) ok = false;
-  if (ok && mode.writing && held_open(info)) ok = false;
-  if (ok && mode.writing && info.is_regular && os_truncate(fd) != 0) ok = false;
-  Stream* s = ok ? new_stream(mode) : nullptr;
-  if (!s) {
-    os_close(fd);
-    return nullptr;
-  }
-  s->fd = fd;
-  s->is_device = info.is_char_device || info.is_pipe;
-  s->dev = info.volume;
-  s->ino = info.index;
-  s->identity_checked = !info.is_char_device;
-  s->fast_read = !mode.writing;
-  s->fast_write = mode.writing;
-  return s;
 }
 
 // Splits a buffer between the parts a disk Stream needs. A reader keeps raw
@@ -225,14 +212,52 @@ void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
   }
 }
 
-bool ensure_buffer(Stream* s) {
-  if (s->buffer) return true;
-  size_t size = s->writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
-  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size));
-  if (!buffer) return false;
+void free_disk_stream(Stream* s) {
+  if (s->own_buffer) std::free(s->buffer);
+  std::free(s);
+}
+
+// Everything a disk Stream needs is allocated before the file is opened:
+// running out of memory must not leave a file created or emptied behind.
+Stream* open_disk(const char* name, const Mode& mode) {
+  Stream* s = new_stream(mode);
+  if (!s) return nullptr;
+  size_t size = mode.writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
+  unsigned char* buffer = static_cast<unsigned char*>(module_malloc(size));
+  if (!buffer) {
+    std::free(s);
+    return nullptr;
+  }
   s->own_buffer = true;
   layout_buffer(s, buffer, size);
-  return true;
+
+  int fd = mode.writing ? os_open_write(name) : os_open_read(name);
+  if (fd < 0) {
+    free_disk_stream(s);
+    return nullptr;
+  }
+  FileInfo info;
+  bool ok = os_file_info(fd, &info);
+  // Reading a directory is not reading a file. A writer that another Stream
+  // holds open is refused before anything is emptied, so the open file keeps
+  // its bytes.
+  if (ok && !mode.writing && info.is_directory) ok = false;
+  if (ok && mode.writing && held_open(info)) ok = false;
+  if (ok && mode.writing && info.is_regular && os_truncate(fd) != 0) ok = false;
+  if (!ok) {
+    os_close(fd);
+    free_disk_stream(s);
+    return nullptr;
+  }
+  s->fd = fd;
+  s->is_device = info.is_char_device || info.is_pipe;
+  s->dev = info.volume;
+  s->ino = info.index;
+  s->ino_high = info.index_high;
+  s->identity_checked = !info.is_char_device;
+  s->fast_read = !mode.writing;
+  s->fast_write = mode.writing;
+  return s;
 }
 
 // Text-mode read filter over one chunk of file bytes, with the byte held from
@@ -297,10 +322,7 @@ size_t filter_chunk(Stream* s, const unsigned char* in, size_t n, bool final) {
 size_t refill(Stream* s) {
   s->rpos = 0;
   s->rlen = 0;
-  if (!ensure_buffer(s)) {
-    fail(s);
-    return 0;
-  }
+  s->started = true;
   while (!s->source_done) {
     size_t want = s->raw_cap;
     if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
@@ -337,6 +359,7 @@ size_t refill(Stream* s) {
 // Writes the buffered bytes of a disk writer. 0 or -1 (error flag set).
 int write_buffer(Stream* s) {
   if (s->wlen == 0) return 0;
+  s->started = true;
   int rc = os_write_all(s->fd, s->wbuf, s->wlen);
   s->wlen = 0;
   if (rc != 0) {
@@ -374,10 +397,10 @@ int stream_close(Stream* s) {
   } else {
     if (s->writing && stream_flush(s) != 0) rc = -1;
     if (os_close(s->fd) != 0) rc = -1;
-    if (s->own_buffer) std::free(s->buffer);
   }
   unlink_open(s);
-  std::free(s);
+  if (s->is_work) std::free(s);
+  else free_disk_stream(s);
   return rc;
 }
 
@@ -405,7 +428,10 @@ int stream_remove(const char* name) {
 }
 
 int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
-  if (!s || s->is_work || s->buffer || !buffer || size < 16) return -1;
+  if (!s || s->is_work || !buffer || size < 16) return -1;
+  if (s->started || s->wlen > 0 || s->rlen > 0) return -1;
+  if (s->own_buffer) std::free(s->buffer);
+  s->own_buffer = false;
   layout_buffer(s, buffer, size);
   return 0;
 }
@@ -513,10 +539,6 @@ int stream_put_slow(Stream* s, int byte) {
     w->data[s->pos++] = c;
     return c;
   }
-  if (!ensure_buffer(s)) {
-    fail(s);
-    return -1;
-  }
   if (s->wlen + 2 > s->wcap && write_buffer(s) != 0) return -1;
   if (c == kLF && s->text) s->wbuf[s->wlen++] = kCR;
   s->wbuf[s->wlen++] = c;
@@ -534,24 +556,36 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
     s->pos += n;
     return static_cast<long>(n);
   }
-  if (s->fast_write && !s->is_work && ensure_buffer(s)) {
+  if (s->fast_write && !s->is_work) {
     // Text mode stores each LF as CR LF; runs between LFs are copied whole.
-    while (done < n) {
-      if (s->wlen + 2 > s->wcap && write_buffer(s) != 0) break;
+    // Bytes of this call that sit in the buffer count as taken only once
+    // they are written out or the call ends: a failed write throws them away.
+    size_t pending = 0;
+    while (done + pending < n) {
+      if (s->wlen + 2 > s->wcap) {
+        if (write_buffer(s) != 0) {
+          pending = 0;
+          break;
+        }
+        done += pending;
+        pending = 0;
+      }
+      size_t at = done + pending;
       size_t room = s->wcap - s->wlen - 1;  // keep one byte for a CR
-      size_t len = n - done < room ? n - done : room;
-      const unsigned char* run = bytes + done;
+      size_t len = n - at < room ? n - at : room;
+      const unsigned char* run = bytes + at;
       const void* lf = s->text ? std::memchr(run, kLF, len) : nullptr;
       if (lf) len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run);
       std::memcpy(s->wbuf + s->wlen, run, len);
       s->wlen += len;
-      done += len;
+      pending += len;
       if (lf) {
         s->wbuf[s->wlen++] = kCR;
         s->wbuf[s->wlen++] = kLF;
-        done += 1;
+        pending += 1;
       }
     }
+    done += pending;
     return done > 0 ? static_cast<long>(done) : -1;
   }
   for (; done < n; ++done)
@@ -565,10 +599,13 @@ int stream_put_string(Stream* s, const char* text) {
   return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), n));
 }
 
+// The error flag only makes later gets and puts fail: bytes that were
+// buffered before it was set are still written out.
 int stream_flush(Stream* s) {
-  if (s->error) return -1;
-  if (s->is_work || !s->writing) return 0;
-  return write_buffer(s);
+  int rc = s->error ? -1 : 0;
+  if (s->is_work || !s->writing) return rc;
+  if (write_buffer(s) != 0) rc = -1;
+  return rc;
 }
 
 int stream_reserve(Stream* s, size_t bytes) {
@@ -609,3 +646,5 @@ void stream_set_read_chunk_limit(size_t limit) { read_chunk_limit = limit; }
 void stream_set_peek_limit(size_t limit) { peek_limit = limit; }
 
 void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }
+
+void stream_fail_allocation(size_t n) { allocations_to_failure = n; }

@@ -55,6 +55,7 @@ struct Stream {
   bool is_device;        // character device or pipe: first 0x1A ends the data
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
+  bool started;          // the file has been read or written through the buffer
   unsigned char* buffer; // one block: [raw | delivered] for reading, all for writing
   unsigned char* rbuf;
   size_t rpos, rlen;
@@ -64,6 +65,7 @@ struct Stream {
   unsigned char* wbuf;
   size_t wlen, wcap;
   uint64_t dev, ino;     // identity of the open file, for the same-file rule
+  uint64_t ino_high;     // upper half of a 128-bit file id (0 where ids are 64-bit)
   bool identity_checked; // dev/ino take part in the same-file rule
 
   Stream* prev_open;     // list of open Streams, flushed and closed at exit
@@ -81,7 +83,10 @@ struct Stream {
 //     a Stream already holds open (same device and inode, decided before
 //     anything is emptied, so the open file is never touched);
 //   - read mode on a work stream that does not exist;
-//   - write mode on a work stream that is open.
+//   - write mode on a work stream that is open;
+//   - no memory for the Stream, its buffer or a new work stream. Memory is
+//     had before a disk file is created or emptied, so a failed open leaves
+//     the file as it was.
 // A write-mode open of a closed work stream empties it.
 Stream* stream_open(const char* name, const char* mode);
 
@@ -94,9 +99,10 @@ int stream_close(Stream* s);
 // stream has that name is the disk file of that name deleted. 0 or -1.
 int stream_remove(const char* name);
 
-// Hands a disk Stream a buffer of the caller's before its first use. The
-// buffer must outlive the Stream. Returns 0, or -1 when the Stream is not a
-// disk file, has been used, or the buffer is too small (under 16 bytes).
+// Hands a disk Stream a buffer of the caller's before its first use, in
+// place of the one it was opened with. The buffer must outlive the Stream.
+// Returns 0, or -1 when the Stream is not a disk file, has been used, or the
+// buffer is too small (under 16 bytes).
 int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size);
 
 // --- Reading -------------------------------------------------------------
@@ -179,7 +185,8 @@ int stream_put_string(Stream* s, const char* text);
 long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n);
 
 // Stores n bytes as n stream_put calls would. Returns the number taken, or
-// -1 if none could be taken (n > 0).
+// -1 if none could be taken (n > 0). Bytes that a failed disk write threw
+// away are not counted as taken.
 inline long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
   if (s->fast_write && s->is_work) {
     WorkStream* w = s->work;
@@ -193,7 +200,9 @@ inline long stream_put_bytes(Stream* s, const unsigned char* bytes, size_t n) {
   return stream_put_bytes_slow(s, bytes, n);
 }
 
-// Writes buffered bytes of a disk Stream to its file. 0 or -1.
+// Writes buffered bytes of a disk Stream to its file, even when the error
+// flag is set. 0, or -1 when they could not be written or the error flag is
+// set.
 int stream_flush(Stream* s);
 
 // Tells a work stream opened for writing how many bytes it will probably
@@ -233,5 +242,10 @@ void stream_set_peek_limit(size_t limit);
 // Caps the content of every work stream at `limit` bytes (0: no cap), so
 // that tests can see what happens when memory runs out.
 void stream_set_work_memory_limit(size_t limit);
+
+// Makes the n-th allocation that the module asks for from now on fail (1:
+// the next one; 0: none), so that tests can see every allocation fail in
+// turn. One allocation fails, then all succeed again.
+void stream_fail_allocation(size_t n);
 
 #endif  // ZEB_STREAMS_STREAM_H_

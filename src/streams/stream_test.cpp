@@ -191,6 +191,44 @@ TEST(WorkStream, ContentThatCannotGrowFailsAndKeepsWhatWasWritten) {
   stream_remove("__full__");
 }
 
+TEST(WorkStream, ReserveSucceedsWhenTheRoomIsAlreadyThere) {
+  Stream* w = stream_open("__reserve__", "wb type=memory");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(stream_reserve(w, 0), 0);
+  EXPECT_EQ(stream_reserve(w, 10000), 0);
+  EXPECT_EQ(stream_reserve(w, 10000), 0);  // nothing to grow
+  EXPECT_EQ(stream_reserve(w, 10), 0);
+  EXPECT_EQ(stream_put_string(w, "kept"), 4);
+  stream_close(w);
+  EXPECT_EQ(work_stream_bytes("__reserve__"), "kept");
+  stream_remove("__reserve__");
+}
+
+TEST(WorkStream, OpensThatRunOutOfMemoryFailAndChangeNothing) {
+  put_work_stream("__old__", "old");
+  // Each allocation of an open fails in turn, until the open needs no more.
+  size_t failures = 0;
+  for (size_t n = 1;; ++n) {
+    stream_fail_allocation(n);
+    Stream* fresh = stream_open("__new__", "w type=memory");
+    Stream* reader = stream_open("__old__", "r type=memory");
+    stream_fail_allocation(0);
+    bool all_opened = fresh && reader;
+    if (fresh) stream_close(fresh);
+    if (reader) stream_close(reader);
+    EXPECT_EQ(work_stream_bytes("__old__"), "old") << "allocation " << n;
+    if (all_opened) break;
+    ++failures;
+    if (!fresh) {
+      EXPECT_EQ(stream_open("__new__", "r type=memory"), nullptr) << "allocation " << n;
+    }
+    stream_remove("__new__");
+  }
+  EXPECT_GE(failures, 3u);  // the Stream, the work stream and its name
+  stream_remove("__new__");
+  stream_remove("__old__");
+}
+
 // --- Reading operations ---------------------------------------------------
 
 TEST(StreamUnget, TwoBytesComeBackLastInFirstOut) {
@@ -560,6 +598,69 @@ TEST_F(DiskTest, FailedDiskWriteIsReported) {
   EXPECT_LT(taken, static_cast<long>(big.size()));
   EXPECT_TRUE(stream_has_error(w));
   EXPECT_EQ(stream_close(w), -1);
+}
+
+TEST_F(DiskTest, OpensThatRunOutOfMemoryLeaveTheFileAsItWas) {
+  std::string p = path("kept.txt");
+  std::string missing = path("missing.txt");
+  size_t failures = 0;
+  for (const char* mode : {"w", "r"}) {
+    write_file(p, "old text");
+    for (size_t n = 1;; ++n) {
+      stream_fail_allocation(n);
+      Stream* s = stream_open(p.c_str(), mode);
+      Stream* none = stream_open(missing.c_str(), "r");
+      stream_fail_allocation(0);
+      EXPECT_EQ(none, nullptr);
+      if (s) {
+        stream_close(s);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(read_file(p), "old text") << mode << ", allocation " << n;
+      EXPECT_NE(access(missing.c_str(), F_OK), 0);
+    }
+  }
+  EXPECT_GE(failures, 6u);  // name, Stream and buffer, for each mode
+}
+
+TEST_F(DiskTest, FlushWritesWhatWasBufferedBeforeAMisuse) {
+  std::string p = path("misused.txt");
+  Stream* w = stream_open(p.c_str(), "w");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(stream_put_string(w, "abc\n"), 4);
+  EXPECT_EQ(stream_get(w), -1);  // reading a writer sets the error flag
+  EXPECT_EQ(stream_flush(w), -1);
+  EXPECT_EQ(read_file(p), "abc\r\n");
+  EXPECT_EQ(stream_put(w, 'd'), -1);
+  EXPECT_EQ(stream_close(w), -1);
+  EXPECT_EQ(read_file(p), "abc\r\n");
+
+  // The flush at process end writes them too.
+  w = stream_open(p.c_str(), "w");
+  stream_put_string(w, "xyz");
+  EXPECT_EQ(stream_unget(w, 'q'), -1);
+  stream_close_all();
+  EXPECT_EQ(read_file(p), "xyz");
+}
+
+TEST_F(DiskTest, PutBytesCountsNoByteThatAFailedWriteThrewAway) {
+  static unsigned char small[16];
+  std::string bytes(100, 'x');
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  Stream* w = stream_open("/dev/full", "w");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(stream_set_buffer(w, small, sizeof small), 0);
+  // Fifteen bytes fill the buffer; writing it out fails and loses them.
+  EXPECT_EQ(stream_put_bytes(w, b, bytes.size()), -1);
+  EXPECT_TRUE(stream_has_error(w));
+  stream_close(w);
+
+  w = stream_open("/dev/full", "w");
+  ASSERT_EQ(stream_set_buffer(w, small, sizeof small), 0);
+  EXPECT_EQ(stream_put_bytes(w, b, 15), 15);  // buffered: taken
+  EXPECT_EQ(stream_put_bytes(w, b, 10), -1);  // the buffer cannot be written
+  stream_close(w);
 }
 
 TEST_F(DiskTest, FailedDiskReadSetsTheErrorFlagNotTheEndFlag) {
