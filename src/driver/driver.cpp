@@ -8,6 +8,7 @@
 #include "finish/finish_passes.h"
 #include "markup/markup_pass.h"
 #include "streams/console.h"
+#include "streams/file_io.h"
 #include "streams/stream.h"
 
 namespace {
@@ -69,6 +70,12 @@ bool end_pass(const char* read_name) {
 }  // namespace
 
 int zeb_main(int argc, char** argv) {
+  // Started with standard output closed, the text file would get its
+  // descriptor and a failure message would land in it.
+  if (!os_standard_descriptors_open()) {
+    console_print("\n /dev/null could not be opened");
+    return 1;
+  }
   const char* program = argc > 0 && argv[0] ? argv[0] : "zeb";
   if (argc < 3) {
     print_usage(program);

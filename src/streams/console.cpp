@@ -12,7 +12,8 @@ void console_print(const char* format, ...) {
   va_start(args, format);
   int len = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
-  if (len < 0) return;
+  int fd = os_stdout();
+  if (len < 0 || fd < 0) return;
   char* text = small;
   if (static_cast<size_t>(len) >= sizeof small) {
     // A long file name: format again into a buffer that fits.
@@ -25,7 +26,6 @@ void console_print(const char* format, ...) {
   // Text mode: every LF goes out as CR LF. Worst case doubles the length.
   unsigned char stored[1024];
   size_t n = 0;
-  int fd = os_stdout();
   for (int i = 0; i < len; ++i) {
     if (n + 2 > sizeof stored) {
       os_write_all(fd, stored, n);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cstring>
+
 int os_open_read(const char* path) {
   return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
@@ -37,8 +39,22 @@ bool os_file_info(int fd, FileInfo* info) {
   }
   BY_HANDLE_FILE_INFORMATION file;
   if (!GetFileInformationByHandle(handle, &file)) return false;
-  info->volume = file.dwVolumeSerialNumber;
-  info->index = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+  // The 128-bit id where the system and the file system have one (ReFS
+  // file indexes need all of it to be unique); the 64-bit file index, which
+  // is the same id on NTFS and FAT, where they have not.
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    info->volume = id.VolumeSerialNumber;
+    uint64_t low = 0, high = 0;
+    static_assert(sizeof id.FileId.Identifier == 16, "a 128-bit file id");
+    std::memcpy(&low, id.FileId.Identifier, 8);
+    std::memcpy(&high, id.FileId.Identifier + 8, 8);
+    info->index = low;
+    info->index_high = high;
+  } else {
+    info->volume = file.dwVolumeSerialNumber;
+    info->index = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+  }
   info->is_directory = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   info->is_regular = !info->is_directory;
   if (info->is_regular) info->size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
@@ -69,12 +85,17 @@ int os_close(int fd) { return _close(fd) == 0 ? 0 : -1; }
 
 int os_delete(const char* path) { return _unlink(path) == 0 ? 0 : -1; }
 
+// Nothing to do: the C runtime keeps descriptors 0 to 2 for the standard
+// handles, open or not, so a file opened later never gets one of them.
+bool os_standard_descriptors_open() { return true; }
+
 int os_stdout() {
   // The runtime opens standard output in text mode, which would add a CR of
   // its own before every LF. Binary mode, once, before the first write.
+  // When that fails, descriptor 1 is not open: there is nowhere to write.
   static bool binary = false;
   if (!binary) {
-    _setmode(1, _O_BINARY);
+    if (_setmode(1, _O_BINARY) == -1) return -1;
     binary = true;
   }
   return 1;
@@ -106,6 +127,7 @@ bool os_file_info(int fd, FileInfo* info) {
   if (fstat(fd, &st) != 0) return false;
   info->volume = static_cast<uint64_t>(st.st_dev);
   info->index = static_cast<uint64_t>(st.st_ino);
+  info->index_high = 0;
   info->is_regular = S_ISREG(st.st_mode);
   info->is_directory = S_ISDIR(st.st_mode);
   info->is_char_device = S_ISCHR(st.st_mode);
@@ -148,5 +170,20 @@ int os_close(int fd) { return close(fd) == 0 ? 0 : -1; }
 int os_delete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
 int os_stdout() { return 1; }
+
+bool os_standard_descriptors_open() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    int null_fd;
+    do null_fd = open("/dev/null", O_RDWR);
+    while (null_fd < 0 && errno == EINTR);
+    if (null_fd != fd) {
+      if (null_fd >= 0) close(null_fd);
+      return false;
+    }
+  }
+  return true;
+}
 
 #endif  // _WIN32

@@ -8,7 +8,8 @@
 
 struct FileInfo {
   uint64_t volume;     // device (or volume serial number)
-  uint64_t index;      // inode (or file index)
+  uint64_t index;      // inode (or file index; the lower half of a 128-bit id)
+  uint64_t index_high; // upper half of a 128-bit file id, else 0
   uint64_t size;       // bytes, for a regular file; 0 otherwise
   bool is_regular;
   bool is_directory;
@@ -32,7 +33,13 @@ int os_write_all(int fd, const unsigned char* bytes, size_t n);
 int os_close(int fd);
 int os_delete(const char* path);
 
-// Standard output, opened so that no byte is translated on its way out.
+// Standard output, opened so that no byte is translated on its way out; -1
+// when it cannot be had.
 int os_stdout();
+
+// Makes sure descriptors 0, 1 and 2 are open, on the null device where they
+// are closed, so that no file the program opens later takes one of them and
+// receives what is meant for standard output. True when they are.
+bool os_standard_descriptors_open();
 
 #endif  // ZEB_STREAMS_FILE_IO_H_
