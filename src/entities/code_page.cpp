@@ -3,8 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <clocale>
 #include <langinfo.h>
+#include <locale.h>
 #endif
 
 namespace {
@@ -43,11 +43,12 @@ uint32_t query_code_page() {
   if (cp == 0) cp = GetOEMCP();
   return cp != 0 ? static_cast<uint32_t>(cp) : 437;
 #else
-  // The charset of the user's locale. The process goes back to the "C"
-  // locale afterwards: nothing else in the program may depend on it.
-  if (!std::setlocale(LC_CTYPE, "")) return 437;
-  uint32_t cp = code_page_from_charset(nl_langinfo(CODESET));
-  std::setlocale(LC_CTYPE, "C");
+  // The charset of the user's locale, read from a locale object of its
+  // own: the process's locale stays whatever the caller made it.
+  locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return 437;
+  uint32_t cp = code_page_from_charset(nl_langinfo_l(CODESET, user));
+  freelocale(user);
   return cp;
 #endif
 }

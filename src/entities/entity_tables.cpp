@@ -1140,7 +1140,8 @@ const TableIndex* index_of(const EntityRow* table) {
 
 int find_entity(const EntityRow* table, const char* text) {
   if (const TableIndex* ix = index_of(table)) {
-    size_t length = strnlen(text, ix->longest + 1);
+    size_t length = 0;  // up to one byte more than the longest row
+    while (length <= ix->longest && text[length] != '\0') ++length;
     if (length == 0 || length > ix->longest) return -1;
     size_t g = group_of(text, length);
     for (size_t k = ix->first[g]; k < ix->first[g + 1]; ++k) {
