@@ -647,4 +647,8 @@ void stream_set_peek_limit(size_t limit) { peek_limit = limit; }
 
 void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }
 
-void stream_fail_allocation(size_t n) { allocations_to_failure = n; }
+size_t stream_fail_allocation(size_t n) {
+  size_t left = allocations_to_failure;
+  allocations_to_failure = n;
+  return left;
+}

@@ -245,7 +245,9 @@ void stream_set_work_memory_limit(size_t limit);
 
 // Makes the n-th allocation that the module asks for from now on fail (1:
 // the next one; 0: none), so that tests can see every allocation fail in
-// turn. One allocation fails, then all succeed again.
-void stream_fail_allocation(size_t n);
+// turn. One allocation fails, then all succeed again. Returns what was left
+// of the previous setting: 0 when its allocation has failed (or none was
+// set), else the number of allocations still to go.
+size_t stream_fail_allocation(size_t n);
 
 #endif  // ZEB_STREAMS_STREAM_H_
