@@ -1,0 +1,88 @@
+// Faults at the edges of a run, on the built binary: running out of memory
+// while the output files are opened, and a start with the standard
+// descriptors closed.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zeb_process.h"
+
+namespace {
+
+const std::string kZeb = ZEB_BINARY;
+const std::string kPage = "<p>Hello &amp; <a href=\"x.html\">bye</a>";
+const std::string kText = "Hello & bye\r\n";
+const std::string kLinks = "<a href=\"x.html\">\r\n";
+
+TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
+#if defined(ZEB_SANITIZED)
+  GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over";
+#else
+  TempDir tmp;
+  write_file(tmp.path("page.html"), kPage);
+  const std::string preload = std::string("LD_PRELOAD=") + ZEB_ALLOC_SHIM;
+  const std::vector<std::string> args = {"page.html", "out.txt", "links.txt"};
+  ZebRun counted = run_program(kZeb, args, tmp.dir, "", {preload, "ZEB_COUNT_ALLOCATIONS=count"});
+  ASSERT_EQ(counted.status, 0);
+  ASSERT_EQ(read_file(tmp.path("out.txt")), kText);
+  const unsigned long allocations = std::stoul("0" + read_file(tmp.path("count")));
+  ASSERT_GT(allocations, 0u) << "the allocation shim was not loaded";
+
+  bool file2_refused = false, file3_refused = false;
+  for (unsigned long n = 1; n <= allocations; ++n) {
+    write_file(tmp.path("out.txt"), "old text");
+    write_file(tmp.path("links.txt"), "old links");
+    ZebRun run = run_program(kZeb, args, tmp.dir, "", {preload, "ZEB_FAIL_ALLOCATION=" + std::to_string(n)});
+    const std::string at = "allocation " + std::to_string(n) + ", output \"" + run.output + "\"";
+    const std::string file2 = read_file(tmp.path("out.txt"));
+    const std::string file3 = read_file(tmp.path("links.txt"));
+    if (run.output == "\r\n out.txt could not be created") {
+      file2_refused = true;
+      EXPECT_EQ(file2, "old text") << at;
+      EXPECT_EQ(file3, "old links") << at;
+    } else if (run.output == "\r\n links.txt could not be created") {
+      file3_refused = true;
+      EXPECT_EQ(file2, "") << at;
+      EXPECT_EQ(file3, "old links") << at;
+    } else if (run.output.empty()) {
+      // An allocation that the run could do without.
+      EXPECT_EQ(run.status, 0) << at;
+      EXPECT_EQ(file2, kText) << at;
+      EXPECT_EQ(file3, kLinks) << at;
+      continue;
+    }
+    // Every other failure is one message and status 1, never a crash.
+    EXPECT_EQ(run.status, 1) << at;
+    EXPECT_EQ(run.output.rfind("\r\n ", 0), 0u) << at;
+  }
+  EXPECT_TRUE(file2_refused) << "no run failed to open file2";
+  EXPECT_TRUE(file3_refused) << "no run failed to open file3";
+#endif
+}
+
+// Runs zeb with the descriptors that `closing` (shell redirections) closes.
+ZebRun zeb_without(const std::string& closing, const std::vector<std::string>& args, const TempDir& tmp) {
+  std::vector<std::string> sh = {"-c", "exec \"$0\" \"$@\" " + closing, kZeb};
+  sh.insert(sh.end(), args.begin(), args.end());
+  return run_program("/bin/sh", sh, tmp.dir);
+}
+
+TEST(ClosedStandardDescriptors, NoMessageLandsInAnOutputFile) {
+  TempDir tmp;
+  write_file(tmp.path("page.html"), kPage);
+  for (const char* closing : {"<&- >&-", ">&-", "<&- >&- 2>&-"}) {
+    ZebRun run = zeb_without(closing, {"page.html", "out.txt", "none/links.txt"}, tmp);
+    EXPECT_EQ(run.status, 1) << closing;
+    EXPECT_TRUE(file_exists(tmp.path("out.txt"))) << closing;
+    EXPECT_EQ(read_file(tmp.path("out.txt")), "") << closing;
+
+    run = zeb_without(closing, {"page.html", "out.txt", "links.txt"}, tmp);
+    EXPECT_EQ(run.status, 0) << closing;
+    EXPECT_EQ(read_file(tmp.path("out.txt")), kText) << closing;
+    EXPECT_EQ(read_file(tmp.path("links.txt")), kLinks) << closing;
+  }
+}
+
+}  // namespace
