@@ -128,13 +128,16 @@ TEST(DecodeEntities, Cases) {
 // by the end of a run at every position and go through the byte-by-byte
 // reading as well as the one that works on whole runs.
 TEST(DecodeEntities, CasesReadInChunks) {
-  for (size_t chunk : {1, 2, 3, 5}) {
-    for (const PassCase& c : kCases) {
-      std::string got = run_pass_on_chunked_file(c.input, chunk, [](Stream* in, Stream* out) {
-        decode_entities(in, out, 437);
-      });
-      EXPECT_EQ(std::string(c.out_437) + "\n", got)
-          << "input " << show_bytes(c.input) << ", chunks of " << chunk;
+  for (uint32_t code_page : {437u, 850u}) {
+    for (size_t chunk : {1, 2, 3, 5}) {
+      for (const PassCase& c : kCases) {
+        std::string got = run_pass_on_chunked_file(c.input, chunk, [code_page](Stream* in, Stream* out) {
+          decode_entities(in, out, code_page);
+        });
+        std::string_view want = code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437;
+        EXPECT_EQ(std::string(want) + "\n", got) << "input " << show_bytes(c.input) << ", code page "
+                                                  << code_page << ", chunks of " << chunk;
+      }
     }
   }
 }
