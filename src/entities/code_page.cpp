@@ -4,7 +4,10 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
-#include <locale.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace {
@@ -43,12 +46,19 @@ uint32_t query_code_page() {
   if (cp == 0) cp = GetOEMCP();
   return cp != 0 ? static_cast<uint32_t>(cp) : 437;
 #else
-  // The charset of the user's locale, read from a locale object of its
-  // own: the process's locale stays whatever the caller made it.
-  locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (user == static_cast<locale_t>(0)) return 437;
-  uint32_t cp = code_page_from_charset(nl_langinfo_l(CODESET, user));
-  freelocale(user);
+  // The charset of the user's locale. The caller's LC_CTYPE is put back
+  // afterwards, whatever it was. (newlocale would spare the switch, but
+  // glibc's leaks memory when LOCPATH is set.)
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  if (!current) return 437;
+  size_t length = std::strlen(current);
+  char* saved = static_cast<char*>(std::malloc(length + 1));
+  if (!saved) return 437;
+  std::memcpy(saved, current, length + 1);
+  uint32_t cp = 437;
+  if (std::setlocale(LC_CTYPE, "")) cp = code_page_from_charset(nl_langinfo(CODESET));
+  std::setlocale(LC_CTYPE, saved);
+  std::free(saved);
   return cp;
 #endif
 }

@@ -6,9 +6,9 @@
 
 // On Windows: the console output code page, or the OEM code page when there
 // is no console. Elsewhere: the charset of the locale that the environment
-// names for LC_CTYPE (newlocale and nl_langinfo_l, so the process's own
-// locale is left as it is); a charset named CPnnn, IBMnnn or IBM-nnn, in any
-// case, gives nnn. 437 when it cannot tell.
+// names for LC_CTYPE (setlocale(LC_CTYPE, "") and nl_langinfo(CODESET); the
+// caller's LC_CTYPE is restored afterwards); a charset named CPnnn, IBMnnn
+// or IBM-nnn, in any case, gives nnn. 437 when it cannot tell.
 uint32_t query_code_page();
 
 // The charset-name rule on its own: nnn for "CPnnn", "IBMnnn", "IBM-nnn"
