@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 echo "== sanitizer build and tests"
-cmake -S . -B build-asan -DZEB_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DZEB_SANITIZE=ON -DZEB_LARGE_TESTS=ON >/dev/null
 cmake --build build-asan -j2
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure -j2 --no-tests=error
 
 # libFuzzer ships with clang, but not with every clang package: try it on a
 # one-line target before relying on it.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packaging check: builds a Release tree in build-pkg, checks that the manual
 # page renders without warnings and that `cmake --install` installs the
-# command and its manual and nothing else, makes the .deb with CPack, installs
-# it with dpkg, runs the installed command against the one just built, and
-# removes the package again. Needs root (dpkg -i); installs its own tools when
+# command and its manual and nothing else, makes the .deb with CPack, checks
+# its fields and files and runs lintian on it (any error or warning fails),
+# installs it with dpkg, runs the installed command against the one just
+# built, and removes the package again. Needs root (dpkg -i); installs its own tools when
 # they are missing. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,8 @@ command -v make >/dev/null || missing+=(make)
 command -v groff >/dev/null || missing+=(groff-base)
 command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
 command -v file >/dev/null || missing+=(file)
+command -v gzip >/dev/null || missing+=(gzip)
+command -v lintian >/dev/null || missing+=(lintian)
 if [ ${#missing[@]} -gt 0 ]; then
   step "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -117,10 +120,48 @@ for dep in $(printf '%s' "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space
   esac
 done
 echo "   Depends: $depends"
+# A maintainer that names the machine the package was made on would tell
+# nothing to its users.
+case "$(field Maintainer)" in
+  *"$(hostname)"* | *localhost* | *noreply* | *.example\>*) fail "the Maintainer field names a build machine: $(field Maintainer)" ;;
+esac
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
-[ "$contents" = "$(printf './usr/bin/zeb\n./usr/share/man/man1/zeb.1')" ] ||
+expected_contents='./usr/bin/zeb
+./usr/share/doc/zeb/changelog.gz
+./usr/share/doc/zeb/copyright
+./usr/share/man/man1/zeb.1.gz'
+[ "$contents" = "$expected_contents" ] ||
   fail "unexpected package contents:
 $contents"
+
+step "the files Debian expects"
+mkdir "$tmp/deb"
+dpkg-deb -x "$deb" "$tmp/deb"
+doc=$tmp/deb/usr/share/doc/zeb
+# gzip -9n: no file name and no time stamp in the header (flags byte 0,
+# modification time 0), so that a rebuild gives the same bytes.
+for gz in "$tmp/deb/usr/share/man/man1/zeb.1.gz" "$doc/changelog.gz"; do
+  [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = 0000000000 ] || fail "$gz holds a name or a time stamp"
+done
+zcat "$tmp/deb/usr/share/man/man1/zeb.1.gz" | cmp -s - doc/zeb.1 || fail "the packaged manual page differs from doc/zeb.1"
+head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^Copyright: 2026 the zeb authors$' "$doc/copyright" || fail "the copyright file names no copyright holder"
+# Every line of LICENSE after its title is in the copyright file, indented.
+tail -n +3 LICENSE | sed 's/^$/./; s/^/ /' | while IFS= read -r line; do
+  grep -qxF -- "$line" "$doc/copyright" || { echo "missing: $line" >&2; exit 1; }
+done || fail "the copyright file does not hold the licence of LICENSE"
+changelog_version=$(zcat "$doc/changelog.gz" | sed -n '1s/^zeb (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "the changelog's last entry is for version '$changelog_version', the package is $(field Version)"
+
+step "lintian"
+# --fail-on: errors and warnings fail; informational and pedantic tags are
+# shown but pass.
+lintian_status=0
+lintian_out=$(lintian --display-info --pedantic --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+printf '%s\n' "$lintian_out" | grep -v -e '^running with root privileges' -e '^$' | sed 's/^/   /' || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings on $deb (status $lintian_status)"
 
 # --- Install, run, compare ------------------------------------------------------
 step "dpkg -i"
@@ -139,11 +180,11 @@ for f in out.txt links.txt; do
 done
 echo "   out.txt $(wc -c < "$tmp/installed/out.txt") bytes, links.txt $(wc -c < "$tmp/installed/links.txt") bytes, identical"
 
-manpage=/usr/share/man/man1/zeb.1
+manpage=/usr/share/man/man1/zeb.1.gz
 if grep -qs 'path-exclude[= ]*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
   echo "   dpkg is set to leave out manual pages here: not checking $manpage"
 else
-  cmp -s doc/zeb.1 "$manpage" || fail "$manpage is missing or differs from doc/zeb.1"
+  [ -f "$manpage" ] && zcat "$manpage" | cmp -s doc/zeb.1 - || fail "$manpage is missing or differs from doc/zeb.1"
   if command -v man >/dev/null; then
     found=$(man -w zeb) || fail "man -w zeb finds no page"
     [ "$found" = "$manpage" ] || fail "man -w zeb gives '$found', not $manpage"
@@ -153,12 +194,16 @@ else
   fi
 fi
 
+# Images that leave out documentation still keep copyright files.
+[ -f /usr/share/doc/zeb/copyright ] || fail "/usr/share/doc/zeb/copyright is missing after dpkg -i"
+
 # --- Remove -----------------------------------------------------------------------
 step "dpkg -r zeb"
 run_dpkg -r zeb || fail "dpkg -r zeb failed"
 installed=0
 [ ! -e /usr/bin/zeb ] || fail "/usr/bin/zeb is still there after dpkg -r"
 [ ! -e "$manpage" ] || fail "$manpage is still there after dpkg -r"
+[ ! -e /usr/share/doc/zeb ] || fail "/usr/share/doc/zeb is still there after dpkg -r"
 if dpkg-query -W -f='${Status}' zeb 2>/dev/null | grep -q 'install ok installed'; then
   fail "dpkg still lists zeb as installed"
 fi

@@ -1,7 +1,9 @@
 # Installation and packages.
 #
 #   cmake --install <build>        installs the command and its manual page
-#   cpack -G DEB   (in <build>)    builds zeb_<version>_<arch>.deb
+#   cpack -G DEB   (in <build>)    builds zeb_<version>_<arch>.deb, which also
+#                                  holds the copyright file and the changelog
+#                                  and a compressed manual page
 #   cpack -G ZIP   (in <build>)    Windows builds: zeb.exe and zeb.txt in a zip
 #
 # Only the command and its manual are installed: the library, the tests, the
@@ -38,8 +40,12 @@ endif()
 # --- CPack -------------------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME zeb)
-set(CPACK_PACKAGE_VENDOR "zeb maintainers")
-set(CPACK_PACKAGE_CONTACT "zeb maintainers <maintainers@users.noreply.c-seed-7ff1e9f5.example>")
+set(CPACK_PACKAGE_VENDOR "the zeb authors")
+# The project itself maintains the package; a packager who rebuilds it under
+# their own name sets ZEB_PACKAGE_MAINTAINER.
+set(ZEB_PACKAGE_MAINTAINER "The zeb authors <authors@zeb.invalid>" CACHE STRING
+    "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT ${ZEB_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML to plain text converter for character-mode consoles")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -73,6 +79,33 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT ZEB_DPKG_SHLIBDEPS)
     message(STATUS "dpkg-shlibdeps not found: install dpkg-dev before running cpack -G DEB")
   endif()
+
+  # The copyright file in Debian's machine-readable format, made from LICENSE
+  # so that the two cannot differ: the licence text indented by one space,
+  # an empty line written as " .".
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE zeb_license)
+  string(REGEX REPLACE "^MIT License\n\n" "" zeb_license "${zeb_license}")
+  string(REGEX REPLACE "\n+$" "" zeb_license "${zeb_license}")
+  string(REPLACE "\n" "\n " zeb_license " ${zeb_license}")
+  string(REGEX REPLACE "\n \n" "\n .\n" zeb_license "${zeb_license}")
+  string(REGEX REPLACE "\n \n" "\n .\n" zeb_license "${zeb_license}")
+  set(CPACK_ZEB_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+  file(WRITE ${CPACK_ZEB_COPYRIGHT}
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: zeb
+
+Files: *
+Copyright: 2026 the zeb authors
+License: Expat
+
+License: Expat
+${zeb_license}
+")
+  set(CPACK_ZEB_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+  find_program(ZEB_GZIP gzip)
+  set(CPACK_ZEB_GZIP ${ZEB_GZIP})
+  # Adds them, and compresses the manual page, in the staging tree.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake)
 endif()
 
 include(CPack)

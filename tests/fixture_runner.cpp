@@ -184,7 +184,8 @@ bool run_case(const fs::path& case_dir, const std::string& program, const std::v
   if (with_links) args.push_back(kLinks);
   ZebRun run = run_program(program, args, tmp.dir, "", env);
 
-  if (run.status != 0) report += "exit status " + std::to_string(run.status) + ", expected 0\n";
+  if (run.timed_out) report += "killed at the deadline\n";
+  else if (run.status != 0) report += "exit status " + std::to_string(run.status) + ", expected 0\n";
   if (!run.output.empty()) report += compare("standard output is not empty:", "", run.output);
 
   std::vector<std::string> want = {kInput, kText};

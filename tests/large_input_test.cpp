@@ -1,6 +1,7 @@
 // An HTML file larger than 2 GiB, end to end: no size or offset may be held
 // in 32 bits anywhere from the disk read to the last pass. CTest gives it the
-// label "large", so that a quick run can leave it out (ctest -LE large).
+// label "large"; it is built only with ZEB_LARGE_TESTS=ON and run with
+// "ctest -L large". Its scratch file, sparse, goes under TMPDIR.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ TEST(LargeInput, TextBeforeAtAndAfterTheTwoGiBMarkComesThrough) {
   write_at(fd, size - 5, "\ntail");
   ASSERT_EQ(close(fd), 0);
 
-  ZebRun run = run_program(kZeb, {"big.html", "out.txt", "links.txt"}, tmp.dir);
+  // Well under a minute on a plain build; the deadline leaves room for a
+  // sanitizer build and a busy machine.
+  ZebRun run = run_program(kZeb, {"big.html", "out.txt", "links.txt"}, tmp.dir, "", {}, 800);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(read_file(tmp.path("out.txt")), "head\r\n\r\nmid\r\n\r\ntail\r\n");

@@ -116,7 +116,9 @@ TEST(Robustness, PathologicalInputsComeThroughInLinearTime) {
   for (const Case& c : cases()) {
     write_file(tmp.path("in.html"), c.html);
     auto start = std::chrono::steady_clock::now();
-    ZebRun run = run_program(kZeb, {"in.html", "out.txt", "links.txt"}, tmp.dir);
+    // A pass that is far too slow is stopped at twice the limit, so that
+    // it fails this case instead of stalling the run.
+    ZebRun run = run_program(kZeb, {"in.html", "out.txt", "links.txt"}, tmp.dir, "", {}, 2 * kSecondsPerCase);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.output, "") << c.name;

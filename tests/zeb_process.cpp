@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,12 +20,17 @@ extern char** environ;
 
 ZebRun run_program(const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, const std::string& input,
-                   const std::vector<std::string>& env) {
+                   const std::vector<std::string>& env, double deadline_seconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline_seconds));
   int out_pipe[2], in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // A group of its own, so that the deadline also ends whatever it started.
+    setpgid(0, 0);
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     close(in_pipe[0]);
@@ -38,6 +46,7 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
     execve(program.c_str(), argv.data(), environ);
     _exit(127);
   }
+  setpgid(pid, pid);
   close(in_pipe[0]);
   close(out_pipe[1]);
   // Feed standard input while reading standard output, so that neither side
@@ -46,7 +55,7 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   size_t fed = 0;
   if (input.empty()) close(in_pipe[1]);
-  ZebRun run{-1, ""};
+  ZebRun run{-1, "", false};
   char buf[65536];
   for (;;) {
     if (fed < input.size()) {
@@ -54,6 +63,10 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
       if (w > 0) fed += static_cast<size_t>(w);
       else if (w < 0 && errno != EAGAIN) fed = input.size();
       if (fed == input.size()) close(in_pipe[1]);
+    }
+    if (Clock::now() >= deadline) {
+      run.timed_out = true;
+      break;
     }
     fd_set fds;
     FD_ZERO(&fds);
@@ -66,8 +79,23 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   }
   if (fed < input.size()) close(in_pipe[1]);
   close(out_pipe[0]);
+  // A child that closed its standard output may still be running: the
+  // deadline holds until it has exited.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (!run.timed_out) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid");
+    if (Clock::now() >= deadline) run.timed_out = true;
+    else usleep(1000);
+  }
+  if (run.timed_out) {
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::fprintf(stderr, "%s ran past its deadline of %g s and was killed\n", program.c_str(), deadline_seconds);
+    return run;
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -90,8 +118,9 @@ bool file_exists(const std::string& path) {
 }
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/zeb_test_XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+  // temp_directory_path() is TMPDIR when that is set, /tmp otherwise.
+  std::string pattern = (std::filesystem::temp_directory_path() / "zeb_test_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp in " + pattern);
   dir = pattern;
 }
 

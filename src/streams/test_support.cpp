@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 void put_work_stream(const char* name, std::string_view bytes) {
@@ -36,7 +37,9 @@ std::string show_bytes(std::string_view bytes) {
 }
 
 std::string scratch_file(std::string_view bytes) {
-  std::string path = "/tmp/zeb_scratch_" + std::to_string(getpid());
+  // Under TMPDIR (or /tmp), named after the process: tests of two build
+  // trees may run at the same time.
+  std::string path = (std::filesystem::temp_directory_path() / ("zeb_scratch_" + std::to_string(getpid()))).string();
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
