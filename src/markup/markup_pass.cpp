@@ -71,38 +71,14 @@ void write_tag_break(Stream* out, size_t count) {
     upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   }
   upper_buffer[upper_count] = 0;
-  if (count > kLongestBreakTag) {
-    if (std::memcmp(upper_buffer, "<TD ", 4) == 0) {
-      stream_put(out, '\r');
-      stream_put(out, '\n');
-    }
-    return;
-  }
 
-  const char* upper = reinterpret_cast<const char*>(upper_buffer);
-  // Whole-text equality: same length, same bytes.
-  auto equals = [&](int i) {
-    if (kBreakTagLengths[i] != count) return false;
-    const char* text = break_tags[i].text;
-    for (size_t k = 1; k < count; ++k)  // byte 0 is '<' in every row and tag
-      if (text[k] != upper[k]) return false;
-    return true;
-  };
-  int row = -1;
-  if (equals(0)) {
-    row = 0;
-  } else if (count >= 4 && std::memcmp(upper, "<TD ", 4) == 0) {
+  // Row 0 comes before the "<TD " rule and rows 1 on after it; as no row
+  // begins with "<TD ", one search of the whole table serves both sides.
+  int row = kBreakTagIndex.find(upper_buffer, count);
+  if (row != 0 && count >= 4 && std::memcmp(upper_buffer, "<TD ", 4) == 0) {
     stream_put(out, '\r');
     stream_put(out, '\n');
     return;
-  } else {
-    size_t g = break_tag_group(count, upper_buffer[count - 1]);
-    for (size_t k = kBreakTagIndex.first[g]; k < kBreakTagIndex.first[g + 1]; ++k) {
-      if (equals(kBreakTagIndex.rows[k])) {
-        row = kBreakTagIndex.rows[k];
-        break;
-      }
-    }
   }
   if (row < 0) return;
   stream_put(out, break_tags[row].byte);
