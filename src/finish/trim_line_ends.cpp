@@ -22,8 +22,9 @@ inline bool is_white(unsigned char c) {
 
 // Writes one piece of a line, trimmed, and its LF. A piece is taken as a
 // zero-terminated string, so a zero byte (which the pass's input never
-// holds) ends it wherever the piece was read from.
-void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
+// holds) ends it wherever the piece was read from. Inlined into the loop over
+// a run, where it runs once per line.
+[[gnu::always_inline]] inline void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
   if (const void* zero = std::memchr(piece, 0, length))
     length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - piece);
   while (length > 0 && is_white(piece[length - 1])) --length;
@@ -38,8 +39,9 @@ void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
 size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
   size_t used = 0;
   while (used < size) {
-    size_t piece = line_take(run + used, size - used, kMaxPiece);
-    if (run[used + piece - 1] != '\n' && piece < kMaxPiece) break;
+    bool lf;
+    size_t piece = line_take(run + used, size - used, kMaxPiece, &lf);
+    if (!lf && piece < kMaxPiece) break;
     put_trimmed(out, run + used, piece);
     used += piece;
   }

@@ -476,11 +476,12 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     const unsigned char* run;
     size_t avail = stream_peek(s, &run);
     if (avail > 0) {
-      size_t take = line_take(run, avail, limit - i);
+      bool lf;
+      size_t take = line_take(run, avail, limit - i, &lf);
       std::memcpy(buffer + i, run, take);
       stream_skip(s, take);
       i += take;
-      if (run[take - 1] == kLF) break;
+      if (lf) break;
       continue;
     }
     int c = stream_get(s);

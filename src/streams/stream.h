@@ -142,13 +142,13 @@ char* stream_get_line(Stream* s, char* buffer, int n);
 // The cut of a line read, for code that reads lines straight from a run of
 // bytes: how many of the `available` bytes at `run` a line read with room
 // for `room` more bytes takes. That is up to and including the first LF, and
-// never more than `room`. The line is complete when its last byte taken is
-// an LF or the room is used up; otherwise the next bytes belong to it too.
-inline size_t line_take(const unsigned char* run, size_t available, size_t room) {
+// never more than `room`; *lf tells whether an LF ended them. Without one,
+// the line is complete only when the room is used up.
+inline size_t line_take(const unsigned char* run, size_t available, size_t room, bool* lf) {
   size_t take = available < room ? available : room;
-  if (const void* lf = std::memchr(run, '\n', take))
-    take = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run) + 1;
-  return take;
+  const void* at = std::memchr(run, '\n', take);
+  *lf = at != nullptr;
+  return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - run) + 1 : take;
 }
 
 // Bulk reading for the passes' fast paths. Makes the next bytes that
