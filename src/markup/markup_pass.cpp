@@ -53,32 +53,47 @@ bool skip_comment(Source& in, Stream* out) {
   return true;
 }
 
-// Writes the bytes for a complete tag of `count` stored bytes: row 0 first,
-// then the "<TD " rule for table cells with attributes, then rows 1 on.
-void write_tag_break(Stream* out, size_t count) {
-  // A tag longer than every row can meet only the "<TD " rule, which looks
-  // at four bytes; only what a comparison can look at is upper-cased.
-  size_t upper_count = count <= kLongestBreakTag ? count : 4;
-  for (size_t i = 0; i < upper_count; ++i) {
+// Whether the upper-cased text of a tag of `count` stored bytes begins with
+// "<TD ". Upper-casing changes only 'a' to 'z', and x | 0x20 is 't' for
+// exactly 'T' and 't' (and 'd' for 'D' and 'd'), so the stored bytes tell.
+bool begins_table_cell(const unsigned char* tag, size_t count) {
+  return count >= 4 && tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'd' &&
+         tag[3] == ' ';
+}
+
+constexpr int kNoBreak = -1;
+constexpr int kTableCell = -2;
+
+// What a complete tag of `count` stored bytes leaves in the text: the row it
+// equals once upper-cased, kTableCell for the "<TD " rule, or kNoBreak.
+// Row 0 comes before the rule and rows 1 on after it; as no row begins with
+// "<TD ", the rule can go first.
+int tag_break(size_t count) {
+  if (begins_table_cell(token_buffer, count)) return kTableCell;
+  // A tag longer than every row equals none.
+  if (count > kLongestBreakTag) return kNoBreak;
+  for (size_t i = 0; i < count; ++i) {
     unsigned char c = token_buffer[i];
     upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   }
-  upper_buffer[upper_count] = 0;
+  upper_buffer[count] = 0;
+  return kBreakTagIndex.find(upper_buffer, count);
+}
 
-  // Row 0 comes before the "<TD " rule and rows 1 on after it; as no row
-  // begins with "<TD ", one search of the whole table serves both sides.
-  int row = kBreakTagIndex.find(upper_buffer, count);
-  if (row != 0 && count >= 4 && std::memcmp(upper_buffer, "<TD ", 4) == 0) {
-    stream_put(out, '\r');
-    stream_put(out, '\n');
-    return;
-  }
-  if (row < 0) return;
-  stream_put(out, break_tags[row].byte);
-  if (row < kParagraphRows) {
+// Writes the bytes of a tag_break() result other than kNoBreak.
+[[gnu::noinline]] void put_break(Stream* out, int row) {
+  if (row != kTableCell) stream_put(out, break_tags[row].byte);
+  if (row == kTableCell || row < kParagraphRows) {
     stream_put(out, '\r');
     stream_put(out, '\n');
   }
+}
+
+// Writes the bytes for a complete tag of `count` stored bytes. Most tags
+// leave nothing, and then nothing is called to write it.
+inline void write_tag_break(Stream* out, size_t count) {
+  int row = tag_break(count);
+  if (row != kNoBreak) put_break(out, row);
 }
 
 // Tag: token_buffer[0, count) holds '<', "<!" or "<!-" and `c` is the byte
@@ -90,8 +105,8 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
   while (c != '>' && !in.over() && count < kStoreLimit) {
     token_buffer[count++] = static_cast<unsigned char>(c);
     // The loop stores the bytes before the next '>' one by one; here they
-    // are stored at once, never past the limit, and the read below brings
-    // the same byte into the hand.
+    // are stored at once, never past the limit. A '>' seen among them comes
+    // before the limit, so the loop would take it into the hand and stop.
     const unsigned char* run;
     if (size_t n = in.view(&run)) {
       size_t room = kStoreLimit - count;
@@ -100,6 +115,11 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
       size_t k = gt ? static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) : m;
       std::memcpy(token_buffer + count, run, k);
       count += k;
+      if (gt) {
+        in.consume(k + 1);
+        c = '>';
+        break;
+      }
       in.consume(k);
     }
     if (!in.next(&c)) return false;
@@ -145,18 +165,19 @@ bool open_markup(Source& in, Stream* out, Stream* link) {
 // run. Stops at the first one that the run cuts off, which the Stream then
 // reads. Returns the number of bytes used.
 size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
-  size_t used = 0;
-  while (used < size) {
-    const void* lt = std::memchr(run + used, '<', size - used);
-    size_t text = lt ? static_cast<size_t>(static_cast<const unsigned char*>(lt) - run) : size;
-    if (text > used) stream_put_bytes(out, run + used, text - used);
-    used = text;
+  const unsigned char* pos = run;
+  const unsigned char* end = run + size;
+  while (pos < end) {
+    const unsigned char* lt = static_cast<const unsigned char*>(std::memchr(pos, '<', static_cast<size_t>(end - pos)));
+    const unsigned char* text_end = lt ? lt : end;
+    if (text_end > pos) stream_put_bytes(out, pos, static_cast<size_t>(text_end - pos));
+    pos = text_end;
     if (!lt) break;
-    RunSource source{run + used + 1, run + size};
+    RunSource source{lt + 1, end};
     if (!open_markup(source, out, link)) break;
-    used = static_cast<size_t>(source.pos - run);
+    pos = source.pos;
   }
-  return used;
+  return static_cast<size_t>(pos - run);
 }
 
 }  // namespace
