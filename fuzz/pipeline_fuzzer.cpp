@@ -14,8 +14,8 @@
 //   - the link stream is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
 //   - every stage comes out the same when the runs that the passes see at
-//     once are cut to a few bytes (the bulk paths agree with the
-//     byte-by-byte steps);
+//     once are cut to a few bytes (where runs end changes nothing: a token
+//     that a run cuts off is read again through the Stream);
 //   - for code pages 437 and 850, the final text holds no CR and no NUL,
 //     does not begin with LF, never has three LFs in a row, is empty or ends
 //     with LF, and has no line longer than 10237 bytes.
@@ -182,12 +182,12 @@ std::vector<std::string> stages(const std::string& html, uint32_t code_page) {
   return all;
 }
 
-// The passes move whole runs of input at once where they can; what they
-// write must be what their byte-by-byte steps write. Runs cut to a few bytes
-// make every tag, comment, reference and line meet the end of a run
-// somewhere, so that the bulk paths hand over to the byte-by-byte steps at
-// every kind of place; every stage must come out the same.
-void check_bulk_paths_agree(const std::string& html, uint32_t code_page, size_t cut) {
+// The passes read whole runs of input at once where they can, and a token
+// that a run cuts off is read again from its first byte through the Stream.
+// Runs cut to a few bytes make every tag, comment, reference and line meet
+// the end of a run somewhere, so that this hand-over happens at every kind
+// of place; every stage must come out as it does with whole runs.
+void check_run_cuts_change_nothing(const std::string& html, uint32_t code_page, size_t cut) {
   reserve_room = true;
   std::vector<std::string> whole = stages(html, code_page);
   stream_set_peek_limit(cut);
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_text(finish(code_page));
   }
 
-  check_bulk_paths_agree(html, size > 1 && (data[1] & 1) ? 850 : 437, 1 + (size ? data[size - 1] % 7 : 0));
+  check_run_cuts_change_nothing(html, size > 1 && (data[1] & 1) ? 850 : 437, 1 + (size ? data[size - 1] % 7 : 0));
 
   for (const char* name : {"__fuzz_html__", "__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__",
                            "__fuzz_text__", "__fuzz_links__"})

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/byte_source.h"
 #include "entities/entity_tables.h"
 #include "streams/token_buffer.h"
 
@@ -36,39 +37,41 @@ struct Reference {
 
 // Reads one reference whose '&' has just been read into token_buffer, ended
 // by a zero byte. Leading zeros of the number are dropped, hexadecimal text
-// is upper-cased. A terminator other than ';' is pushed back for the main
-// loop, unless the input has ended.
-Reference read_reference(Stream* in) {
-  Reference ref = {false, false};
+// is upper-cased. A terminator other than ';' is given back for the main
+// loop, unless the input has ended. False when the run ran out.
+template <typename Source>
+bool read_reference(Source& in, Reference* ref) {
+  *ref = {false, false};
   int len = 0;
   token_buffer[len++] = '&';
-  int c = stream_get(in);
+  int c;
+  if (!in.next(&c)) return false;
   if (c == '#') {
     token_buffer[len++] = '#';
     // Zeros before the first other digit are dropped so that "&#065" finds
     // the row "&#65"; they do not count toward the limit.
-    do c = stream_get(in); while (c == '0');
+    do {
+      if (!in.next(&c)) return false;
+    } while (c == '0');
     if (c == 'x' || c == 'X') {
       token_buffer[len++] = 'X';
-      ref.hex = true;
-      do c = stream_get(in); while (c == '0');
+      ref->hex = true;
+      do {
+        if (!in.next(&c)) return false;
+      } while (c == '0');
     }
   }
   // Every letter is collected in every form, so "&#65abc" is one text that
   // misses rather than 'A' followed by "abc".
-  while (is_letter_or_digit(c) && len < kMaxReferenceBytes &&
-         !stream_at_end(in)) {
-    token_buffer[len++] = static_cast<unsigned char>(ref.hex ? to_upper(c) : c);
-    c = stream_get(in);
+  while (is_letter_or_digit(c) && len < kMaxReferenceBytes && !in.over()) {
+    token_buffer[len++] = static_cast<unsigned char>(ref->hex ? to_upper(c) : c);
+    if (!in.next(&c)) return false;
   }
-  if (c == ';') {
-    ref.semicolon = true;
-  } else if (!stream_at_end(in)) {
-    // A pushed-back '&' starts the next reference at once.
-    stream_unget(in, c);
-  }
+  // A '&' given back starts the next reference at once.
+  if (c == ';') ref->semicolon = true;
+  else in.unread(c);
   token_buffer[len] = '\0';
-  return ref;
+  return true;
 }
 
 // Writes the byte of the reference in token_buffer, or its text (and the
@@ -89,12 +92,10 @@ void write_reference(Stream* out, const EntityTables& tables,
   if (ref.semicolon) stream_put(out, ';');
 }
 
-// Fast path for the main loop and read_reference together: copies the text
-// before each '&' and decodes every reference whose terminator lies inside
-// the run, reading the bytes straight from the run exactly as
-// read_reference would from the stream. It stops at the first reference
-// that the run cuts off, which then goes through read_reference. Returns the
-// number of bytes used.
+// The main loop over a run of input that stream_peek shows: the text before
+// each '&' goes out in one piece, and each reference is read from the run.
+// Stops at the first reference that the run cuts off, which the Stream then
+// reads. Returns the number of bytes used.
 size_t decode_run(const unsigned char* run, size_t size, Stream* out,
                   const EntityTables& tables) {
   size_t used = 0;
@@ -106,35 +107,11 @@ size_t decode_run(const unsigned char* run, size_t size, Stream* out,
     if (plain > used) stream_put_bytes(out, run + used, plain - used);
     used = plain;
     if (amp == nullptr) break;
-
-    Reference ref = {false, false};
-    int len = 0;
-    size_t j = used + 1;
-    token_buffer[len++] = '&';
-    if (j == size) break;
-    if (run[j] == '#') {
-      token_buffer[len++] = '#';
-      do ++j; while (j < size && run[j] == '0');
-      if (j == size) break;
-      if (run[j] == 'x' || run[j] == 'X') {
-        token_buffer[len++] = 'X';
-        ref.hex = true;
-        do ++j; while (j < size && run[j] == '0');
-        if (j == size) break;
-      }
-    }
-    while (is_letter_or_digit(run[j]) && len < kMaxReferenceBytes) {
-      token_buffer[len++] = static_cast<unsigned char>(ref.hex ? to_upper(run[j]) : run[j]);
-      if (++j == size) break;
-    }
-    if (j == size) break;
-    if (run[j] == ';') {
-      ref.semicolon = true;
-      ++j;
-    }
-    token_buffer[len] = '\0';
+    RunSource source{run + used + 1, run + size};
+    Reference ref;
+    if (!read_reference(source, &ref)) break;
     write_reference(out, tables, ref);
-    used = j;
+    used = static_cast<size_t>(source.pos - run);
   }
   return used;
 }
@@ -146,6 +123,7 @@ void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
       code_page == 850
           ? EntityTables{named_table_850, decimal_table_850, hex_table_850}
           : EntityTables{named_table_437, decimal_table_437, hex_table_437};
+  StreamSource source{in};
   for (;;) {
     const unsigned char* run;
     if (size_t available = stream_peek(in, &run)) {
@@ -155,14 +133,13 @@ void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
     }
 
     int c = stream_get(in);
-    // A failed read never sets the end flag; stopping on the error flag too
-    // keeps the loop from spinning on it.
-    if (stream_at_end(in) || stream_has_error(in)) break;
+    if (stream_input_over(in)) break;
     if (c != '&') {
       stream_put(out, c);
       continue;
     }
-    Reference ref = read_reference(in);
+    Reference ref;
+    read_reference(source, &ref);
     write_reference(out, tables, ref);
   }
   // The output always ends with one extra line feed, also for empty input.

@@ -9,9 +9,7 @@ void drop_leading_breaks(Stream* in, Stream* out) {
   // At the end stream_get gives -1, which is neither byte, so this also stops
   // on an input of nothing but breaks.
   while (c == '\n' || c == '\r') c = stream_get(in);
-  // A failed read never sets the end flag; without the error test the pass
-  // would write 0xFF for ever.
-  if (stream_at_end(in) || stream_has_error(in)) return;
+  if (stream_input_over(in)) return;
 
   for (;;) {
     // Pass 4 took every CR that stood before an LF, so the CRs left stand
@@ -38,6 +36,6 @@ void drop_leading_breaks(Stream* in, Stream* out) {
     }
 
     c = stream_get(in);
-    if (stream_at_end(in) || stream_has_error(in)) return;
+    if (stream_input_over(in)) return;
   }
 }

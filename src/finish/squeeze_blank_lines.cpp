@@ -18,7 +18,7 @@ inline void put_run_lf(Stream* out, int* lf_run) {
 
 void squeeze_blank_lines(Stream* in, Stream* out) {
   int c = stream_get(in);
-  if (stream_at_end(in) || stream_has_error(in)) return;
+  if (stream_input_over(in)) return;
 
   int lf_run = 0;
   for (;;) {
@@ -51,8 +51,6 @@ void squeeze_blank_lines(Stream* in, Stream* out) {
     }
 
     c = stream_get(in);
-    // A failed read never sets the end flag; without the error test the pass
-    // would write 0xFF for ever.
-    if (stream_at_end(in) || stream_has_error(in)) return;
+    if (stream_input_over(in)) return;
   }
 }

@@ -7,11 +7,12 @@
 
 namespace {
 
-// One line read takes at most kLineLimit - 1 bytes; a longer line comes in
-// pieces of that size. The trimmed piece, its LF and the zero byte then fit
-// the token buffer.
-constexpr int kLineLimit = 10238;
-constexpr size_t kMaxPiece = kLineLimit - 1;
+// One line read takes at most kMaxPiece bytes; a longer line comes in pieces
+// of that size, each trimmed and ended with its own LF. A piece is as long as
+// the longest complete tag, so that the piece, the LF that a trimmed piece
+// may get in place and a zero byte always fit the token buffer.
+constexpr size_t kMaxPiece = kTokenBufferSize - 3;
+constexpr int kLineLimit = static_cast<int>(kMaxPiece + 1);  // stream_get_line counts the zero
 
 // White space is the fixed C-locale set, the same for every code page: bytes
 // from 0x80 up never count, whatever character they show on the console.
@@ -19,10 +20,11 @@ inline bool is_white(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
 
-// Writes a piece as the per-byte rule leaves it. The per-byte rule measures
-// the piece as a zero-terminated string, so a zero byte (which the pass's
-// input never holds) ends it here too.
-void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
+// Writes one piece of a line, trimmed, and its LF. A piece is taken as a
+// zero-terminated string, so a zero byte (which the pass's input never
+// holds) ends it wherever the piece was read from. Inlined into the loop over
+// a run, where it runs once per line.
+[[gnu::always_inline]] inline void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
   if (const void* zero = std::memchr(piece, 0, length))
     length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - piece);
   while (length > 0 && is_white(piece[length - 1])) --length;
@@ -30,24 +32,16 @@ void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
   stream_put(out, '\n');
 }
 
-// Takes whole pieces straight out of the run that stream_peek shows, with the
-// piece rule of a line read: up to and including the first LF, but never
-// more than kMaxPiece bytes. Stops before a tail that has no LF and is
-// shorter than a piece, since only a line read can tell whether the data ends
-// there. Returns the number of bytes consumed.
+// Takes whole pieces straight out of a run of input, cut as a line read cuts
+// them. Stops before a tail that the run ends before its piece is complete:
+// only a line read can tell whether the data ends there. Returns the number
+// of bytes consumed.
 size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
   size_t used = 0;
   while (used < size) {
-    size_t rest = size - used;
-    size_t window = rest < kMaxPiece ? rest : kMaxPiece;
-    const void* lf = std::memchr(run + used, '\n', window);
-    size_t piece;
-    if (lf)
-      piece = static_cast<size_t>(static_cast<const unsigned char*>(lf) - (run + used)) + 1;
-    else if (rest >= kMaxPiece)
-      piece = kMaxPiece;
-    else
-      break;
+    bool lf;
+    size_t piece = line_take(run + used, size - used, kMaxPiece, &lf);
+    if (!lf && piece < kMaxPiece) break;
     put_trimmed(out, run + used, piece);
     used += piece;
   }
@@ -59,8 +53,6 @@ size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
 void trim_line_ends(Stream* in, Stream* out) {
   char* line = reinterpret_cast<char*>(token_buffer);
   for (;;) {
-    // Fast path for the line-read rule below: pieces that lie wholly inside
-    // the visible run are cut from it in place.
     const unsigned char* run;
     size_t size = stream_peek(in, &run);
     if (size > 0) {
@@ -75,10 +67,6 @@ void trim_line_ends(Stream* in, Stream* out) {
     // which would never end the data; the pass stops there as well.
     char* got = stream_get_line(in, line, kLineLimit);
     if (stream_at_end(in) || got == nullptr) return;
-    size_t n = std::strlen(line);
-    while (n > 0 && is_white(static_cast<unsigned char>(line[n - 1]))) --n;
-    line[n] = '\n';
-    line[n + 1] = '\0';
-    stream_put_string(out, line);
+    put_trimmed(out, token_buffer, std::strlen(line));
   }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/byte_source.h"
 #include "markup/break_tags.h"
 #include "markup/link_capture.h"
 #include "streams/token_buffer.h"
@@ -19,17 +20,6 @@ constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be termi
 // The upper-cased copy of a complete tag, for the break-tag search.
 unsigned char upper_buffer[kTokenBufferSize];
 
-// The input has ended when a read found no byte. A failed read (only a
-// misused Stream can fail here, as the input is a work stream) ends it too:
-// it would return -1 forever without setting the end flag.
-bool input_over(const Stream* in) { return stream_at_end(in) || stream_has_error(in); }
-
-// What a step hands back to the main loop.
-struct Next {
-  int byte;      // meaningful only when in_hand
-  bool in_hand;  // byte was read but not yet handled; else read a fresh one
-};
-
 // Writes the stored bytes token_buffer[0, count) as text.
 void put_stored(Stream* out, size_t count) {
   token_buffer[count] = 0;
@@ -37,189 +27,173 @@ void put_stored(Stream* out, size_t count) {
 }
 
 // Comment: token_buffer holds "<!--". Only '-' and '>' are stored, so the
-// first '>' read always completes "-->".
-void skip_comment(Stream* in, Stream* out) {
+// first '>' read always completes "-->". False when the run ran out.
+template <typename Source>
+bool skip_comment(Source& in, Stream* out) {
   size_t count = 4;
   for (;;) {
-    // Fast path for "any other byte is dropped": a run of bytes that are
-    // neither '-' nor '>' changes none of the stop tests, so it is skipped.
+    // "Any other byte is dropped": a stretch of bytes that are neither '-'
+    // nor '>' changes none of the stop tests, so it is skipped at once.
     const unsigned char* run;
-    if (size_t n = stream_peek(in, &run)) {
+    if (size_t n = in.view(&run)) {
       size_t k = 0;
       while (k < n && run[k] != '-' && run[k] != '>') ++k;
-      stream_skip(in, k);
+      in.consume(k);
     }
-    int c = stream_get(in);
+    int c;
+    if (!in.next(&c)) return false;
     if (c == '-' || c == '>') token_buffer[count++] = static_cast<unsigned char>(c);
     if (std::memcmp(token_buffer + count - 3, "-->", 3) == 0) break;
-    if (input_over(in)) break;
+    if (in.over()) break;
     if (count == kStoreLimit) break;
   }
   // A '>' that lands exactly on the limit still ends the comment, and the
   // message is written all the same.
-  if (count == kStoreLimit || input_over(in)) stream_put_string(out, kCommentMessage);
+  if (count == kStoreLimit || in.over()) stream_put_string(out, kCommentMessage);
+  return true;
 }
 
-// Writes the bytes for a complete tag of `count` stored bytes: row 0 first,
-// then the "<TD " rule for table cells with attributes, then rows 1 on.
-void write_tag_break(Stream* out, size_t count) {
-  // A tag longer than every row can meet only the "<TD " rule, which looks
-  // at four bytes; only what a comparison can look at is upper-cased.
-  size_t upper_count = count <= kLongestBreakTag ? count : 4;
-  for (size_t i = 0; i < upper_count; ++i) {
+// Whether the upper-cased text of a tag of `count` stored bytes begins with
+// "<TD ". Upper-casing changes only 'a' to 'z', and x | 0x20 is 't' for
+// exactly 'T' and 't' (and 'd' for 'D' and 'd'), so the stored bytes tell.
+bool begins_table_cell(const unsigned char* tag, size_t count) {
+  return count >= 4 && tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'd' &&
+         tag[3] == ' ';
+}
+
+constexpr int kNoBreak = -1;
+constexpr int kTableCell = -2;
+
+// What a complete tag of `count` stored bytes leaves in the text: the row it
+// equals once upper-cased, kTableCell for the "<TD " rule, or kNoBreak.
+// Row 0 comes before the rule and rows 1 on after it; as no row begins with
+// "<TD ", the rule can go first.
+int tag_break(size_t count) {
+  if (begins_table_cell(token_buffer, count)) return kTableCell;
+  // A tag longer than every row equals none.
+  if (count > kLongestBreakTag) return kNoBreak;
+  for (size_t i = 0; i < count; ++i) {
     unsigned char c = token_buffer[i];
     upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   }
-  upper_buffer[upper_count] = 0;
-  if (count > kLongestBreakTag) {
-    if (std::memcmp(upper_buffer, "<TD ", 4) == 0) {
-      stream_put(out, '\r');
-      stream_put(out, '\n');
-    }
-    return;
-  }
+  upper_buffer[count] = 0;
+  return kBreakTagIndex.find(upper_buffer, count);
+}
 
-  const char* upper = reinterpret_cast<const char*>(upper_buffer);
-  // Whole-text equality: same length, same bytes.
-  auto equals = [&](int i) {
-    if (kBreakTagLengths[i] != count) return false;
-    const char* text = break_tags[i].text;
-    for (size_t k = 1; k < count; ++k)  // byte 0 is '<' in every row and tag
-      if (text[k] != upper[k]) return false;
-    return true;
-  };
-  int row = -1;
-  if (equals(0)) {
-    row = 0;
-  } else if (count >= 4 && std::memcmp(upper, "<TD ", 4) == 0) {
-    stream_put(out, '\r');
-    stream_put(out, '\n');
-    return;
-  } else {
-    size_t g = break_tag_group(count, upper_buffer[count - 1]);
-    for (size_t k = kBreakTagIndex.first[g]; k < kBreakTagIndex.first[g + 1]; ++k) {
-      if (equals(kBreakTagIndex.rows[k])) {
-        row = kBreakTagIndex.rows[k];
-        break;
-      }
-    }
-  }
-  if (row < 0) return;
-  stream_put(out, break_tags[row].byte);
-  if (row < kParagraphRows) {
+// Writes the bytes of a tag_break() result other than kNoBreak.
+[[gnu::noinline]] void put_break(Stream* out, int row) {
+  if (row != kTableCell) stream_put(out, break_tags[row].byte);
+  if (row == kTableCell || row < kParagraphRows) {
     stream_put(out, '\r');
     stream_put(out, '\n');
   }
+}
+
+// Writes the bytes for a complete tag of `count` stored bytes. Most tags
+// leave nothing, and then nothing is called to write it.
+inline void write_tag_break(Stream* out, size_t count) {
+  int row = tag_break(count);
+  if (row != kNoBreak) put_break(out, row);
 }
 
 // Tag: token_buffer[0, count) holds '<', "<!" or "<!-" and `c` is the byte
 // in hand. A tag is complete only when its '>' arrives while fewer than
 // kStoreLimit bytes are stored; anything else goes back into the text as it
-// was read.
-Next collect_tag(Stream* in, Stream* out, Stream* link, size_t count, int c) {
-  while (c != '>' && !input_over(in) && count < kStoreLimit) {
+// was read. False when the run ran out.
+template <typename Source>
+bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
+  while (c != '>' && !in.over() && count < kStoreLimit) {
     token_buffer[count++] = static_cast<unsigned char>(c);
-    // Fast path for the loop above: stores at once the bytes before the next
-    // '>' that the loop would store one by one, never past the limit; the
-    // read below then brings the same byte into the hand.
+    // The loop stores the bytes before the next '>' one by one; here they
+    // are stored at once, never past the limit. A '>' seen among them comes
+    // before the limit, so the loop would take it into the hand and stop.
     const unsigned char* run;
-    if (size_t n = stream_peek(in, &run)) {
+    if (size_t n = in.view(&run)) {
       size_t room = kStoreLimit - count;
       size_t m = n < room ? n : room;
       const void* gt = std::memchr(run, '>', m);
       size_t k = gt ? static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) : m;
       std::memcpy(token_buffer + count, run, k);
       count += k;
-      stream_skip(in, k);
+      if (gt) {
+        in.consume(k + 1);
+        c = '>';
+        break;
+      }
+      in.consume(k);
     }
-    c = stream_get(in);
+    if (!in.next(&c)) return false;
   }
-  if (input_over(in) || count == kStoreLimit) {
+  if (in.over() || count == kStoreLimit) {
     put_stored(out, count);
     // Cut off by the limit: the byte in hand has not been looked at yet, so
-    // the main loop takes it as the next byte of input and nothing is lost.
-    return Next{c, !input_over(in)};
+    // it is read again as the next byte of input and nothing is lost.
+    in.unread(c);
+    return true;
   }
   token_buffer[count] = 0;
   if (link) count = capture_link(link, token_buffer, count);
   write_tag_break(out, count);
-  return Next{0, false};
+  return true;
 }
 
 // A '<' has been read: reads the opening ("<", "<!", "<!-" or "<!--") and
-// hands over to the comment or the tag.
-Next open_markup(Stream* in, Stream* out, Stream* link) {
+// hands over to the comment or the tag. False when the run ran out.
+template <typename Source>
+bool open_markup(Source& in, Stream* out, Stream* link) {
   size_t count = 0;
   token_buffer[count++] = '<';
-  int c = stream_get(in);
+  int c;
+  if (!in.next(&c)) return false;
   if (c == '!') {
     token_buffer[count++] = '!';
-    c = stream_get(in);
+    if (!in.next(&c)) return false;
     if (c == '-') {
       token_buffer[count++] = '-';
-      c = stream_get(in);
+      if (!in.next(&c)) return false;
       if (c == '-') {
         token_buffer[count++] = '-';
-        skip_comment(in, out);
-        return Next{0, false};
+        return skip_comment(in, out);
       }
     }
   }
   return collect_tag(in, out, link, count, c);
 }
 
-// Fast path for the main loop: handles, straight from a run of input that
-// stream_peek shows, the text before each '<' and every tag whose closing
-// '>' lies inside the run within the store limit, exactly as the steps
-// above would. It stops at the first '<' that needs them: a comment, a tag
-// that the run cuts off or that reaches the limit. Returns the number of
-// bytes used.
+// The main loop over a run of input that stream_peek shows: the text before
+// each '<' goes out in one piece, and each tag or comment is read from the
+// run. Stops at the first one that the run cuts off, which the Stream then
+// reads. Returns the number of bytes used.
 size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
-  size_t used = 0;
-  while (used < size) {
-    const void* lt = std::memchr(run + used, '<', size - used);
-    size_t text = lt ? static_cast<size_t>(static_cast<const unsigned char*>(lt) - run) : size;
-    if (text > used) stream_put_bytes(out, run + used, text - used);
-    used = text;
+  const unsigned char* pos = run;
+  const unsigned char* end = run + size;
+  while (pos < end) {
+    const unsigned char* lt = static_cast<const unsigned char*>(std::memchr(pos, '<', static_cast<size_t>(end - pos)));
+    const unsigned char* text_end = lt ? lt : end;
+    if (text_end > pos) stream_put_bytes(out, pos, static_cast<size_t>(text_end - pos));
+    pos = text_end;
     if (!lt) break;
-    // A complete tag: its '>' arrives while fewer than kStoreLimit bytes are
-    // stored, and the stored bytes are all that stands before it.
-    size_t window = size - used < kStoreLimit ? size - used : kStoreLimit;
-    const void* gt = std::memchr(run + used + 1, '>', window - 1);
-    if (!gt) break;
-    size_t count = static_cast<size_t>(static_cast<const unsigned char*>(gt) - (run + used));
-    if (count >= 4 && std::memcmp(run + used, "<!--", 4) == 0) break;
-    if (link) {
-      std::memcpy(token_buffer, run + used, count);
-      token_buffer[count] = 0;
-      count = capture_link(link, token_buffer, count);
-    } else {
-      // The break search looks at no more than the longest row's bytes.
-      std::memcpy(token_buffer, run + used, count < kLongestBreakTag ? count : kLongestBreakTag);
-    }
-    write_tag_break(out, count);
-    used = static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) + 1;
+    RunSource source{lt + 1, end};
+    if (!open_markup(source, out, link)) break;
+    pos = source.pos;
   }
-  return used;
+  return static_cast<size_t>(pos - run);
 }
 
 }  // namespace
 
 void strip_markup(Stream* in, Stream* out, Stream* link) {
-  Next next{0, false};
+  StreamSource source{in};
   for (;;) {
-    if (!next.in_hand) {
-      const unsigned char* run;
-      if (size_t n = stream_peek(in, &run)) {
-        size_t used = strip_run(run, n, out, link);
-        stream_skip(in, used);
-        if (used > 0) continue;
-      }
+    const unsigned char* run;
+    if (size_t n = stream_peek(in, &run)) {
+      size_t used = strip_run(run, n, out, link);
+      stream_skip(in, used);
+      if (used > 0) continue;
     }
-    int c = next.in_hand ? next.byte : stream_get(in);
-    if (input_over(in)) return;
-    next.in_hand = false;
-    if (c == '<') next = open_markup(in, out, link);
+    int c = stream_get(in);
+    if (stream_input_over(in)) return;
+    if (c == '<') open_markup(source, out, link);
     else stream_put(out, c);
   }
 }

@@ -45,6 +45,7 @@ std::vector<Case> cases() {
 
       // Table cells with attributes: only a space right after the name.
       {"td with attributes", "<td nowrap>|<TD >|<td\tx>|<td\nx>|<tdx >", "\r\n|\r\n|||", ""},
+      {"td with attributes, mixed case", "<Td x>|<tD nowrap>|<t d x>|<TD", "\r\n|\r\n||<TD", ""},
 
       // Comments end at the first '>' after their opening.
       {"comments", "<!-- note -->x|<!---->y|<!-->z", "x|y|z", ""},

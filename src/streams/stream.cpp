@@ -502,9 +502,8 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     const unsigned char* run;
     size_t avail = stream_peek(s, &run);
     if (avail > 0) {
-      size_t take = avail < limit - i ? avail : limit - i;
-      const void* lf = std::memchr(run, kLF, take);
-      if (lf) take = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run) + 1;
+      bool lf;
+      size_t take = line_take(run, avail, limit - i, &lf);
       std::memcpy(buffer + i, run, take);
       stream_skip(s, take);
       i += take;

@@ -129,6 +129,12 @@ inline bool stream_at_end(const Stream* s) { return s->at_end; }
 // The error flag.
 inline bool stream_has_error(const Stream* s) { return s->error; }
 
+// Whether a reader has nothing more to read after its last read: the data
+// has ended, or the read failed. A failed read never sets the end flag and
+// would give -1 for ever, so a pass that stopped on the end flag alone would
+// spin on it.
+inline bool stream_input_over(const Stream* s) { return s->at_end || s->error; }
+
 // Pushes a byte back (at most two, given back last-in first-out). Returns the
 // byte (low 8 bits) and clears the end flag; -1 with flags unchanged for -1
 // or a third byte; -1 with the error flag set on an errored or writing Stream.
@@ -138,6 +144,18 @@ int stream_unget(Stream* s, int byte);
 // a zero byte. Returns buffer, or null when no byte was read. n == 1 stores
 // just the zero; n < 1 sets the error flag and returns null.
 char* stream_get_line(Stream* s, char* buffer, int n);
+
+// The cut of a line read, for code that reads lines straight from a run of
+// bytes: how many of the `available` bytes at `run` a line read with room
+// for `room` more bytes takes. That is up to and including the first LF, and
+// never more than `room`; *lf tells whether an LF ended them. Without one,
+// the line is complete only when the room is used up.
+inline size_t line_take(const unsigned char* run, size_t available, size_t room, bool* lf) {
+  size_t take = available < room ? available : room;
+  const void* at = std::memchr(run, '\n', take);
+  *lf = at != nullptr;
+  return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - run) + 1 : take;
+}
 
 // Bulk reading for the passes' fast paths. Makes the next bytes that
 // stream_get would return visible as one run: *data points at them and the
