@@ -22,7 +22,7 @@ void scrub_nul_bytes(Stream* in, Stream* out) {
     // One byte at a time where no run is to be had: a pushed-back byte, the
     // end of the data or a failed read.
     int c = stream_get(in);
-    if (stream_at_end(in) || stream_has_error(in)) return;
+    if (stream_input_over(in)) return;
     stream_put(out, c == 0 ? ' ' : c);
   }
 }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "common/byte_source.h"
+#include "streams/byte_source.h"
 #include "entities/entity_tables.h"
 #include "streams/token_buffer.h"
 

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/text_index.h"
+#include "streams/text_index.h"
 
 namespace {
 
@@ -390,7 +390,8 @@ constexpr EntityIndex kIndexes[] = {
 int find_entity(const EntityRow* table, const char* text) {
   for (const EntityIndex& ix : kIndexes) {
     if (ix.table != table) continue;
-    size_t length = strnlen(text, ix.longest + 1);
+    size_t length = 0;  // up to one byte more than the longest row
+    while (length <= ix.longest && text[length] != '\0') ++length;
     int row = ix.find(reinterpret_cast<const unsigned char*>(text), length);
     return row < 0 ? -1 : table[row].byte;
   }

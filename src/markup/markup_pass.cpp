@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/byte_source.h"
+#include "streams/byte_source.h"
 #include "markup/break_tags.h"
 #include "markup/link_capture.h"
 #include "streams/token_buffer.h"

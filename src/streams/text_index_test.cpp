@@ -1,4 +1,4 @@
-#include "common/text_index.h"
+#include "streams/text_index.h"
 
 #include <cstring>
 

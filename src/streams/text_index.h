@@ -7,8 +7,8 @@
 // the rows of its own group, and the first equal row there is the first
 // equal row of the table. The index is built by the compiler from the table
 // itself, so it can neither be missing nor disagree with the rows.
-#ifndef ZEB_COMMON_TEXT_INDEX_H_
-#define ZEB_COMMON_TEXT_INDEX_H_
+#ifndef ZEB_STREAMS_TEXT_INDEX_H_
+#define ZEB_STREAMS_TEXT_INDEX_H_
 
 #include <cstddef>
 
@@ -68,4 +68,4 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
   return ix;
 }
 
-#endif  // ZEB_COMMON_TEXT_INDEX_H_
+#endif  // ZEB_STREAMS_TEXT_INDEX_H_

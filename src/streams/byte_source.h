@@ -10,8 +10,8 @@
 //     out; over() tells that the input is over.
 // The source is chosen at compile time: no indirect call and no test of
 // which source is in use happens per byte.
-#ifndef ZEB_COMMON_BYTE_SOURCE_H_
-#define ZEB_COMMON_BYTE_SOURCE_H_
+#ifndef ZEB_STREAMS_BYTE_SOURCE_H_
+#define ZEB_STREAMS_BYTE_SOURCE_H_
 
 #include <cstddef>
 
@@ -56,4 +56,4 @@ struct StreamSource {
   void consume(size_t n) { stream_skip(in, n); }
 };
 
-#endif  // ZEB_COMMON_BYTE_SOURCE_H_
+#endif  // ZEB_STREAMS_BYTE_SOURCE_H_
