@@ -1,16 +1,25 @@
 // Fuzz target: the text-mode read filter of disk files. Whatever the size of
 // the chunks the file arrives in, the buffer the Stream works in and the way
 // the reader asks for bytes, the bytes delivered must be those of the rule
-// applied to the whole file at once: a final 0x1A dropped, then each CR LF
+// applied to the whole file at once: a final 0x1A dropped (on a character
+// device or a pipe, everything from the first 0x1A on), then each CR LF
 // turned into LF, every other byte unchanged.
 //
+// Two checks per input: first the filter itself, called directly on chunks
+// of sizes drawn from the seed, as for a disk file and as for a device; then
+// a Stream in text mode over a scratch file of those bytes, read with a mix
+// of operations.
+//
 // Input: three bytes of settings, then the file's bytes.
-//   byte 0: cap on the bytes one read() may return (0: no cap);
+//   byte 0: cap on the bytes one read() may return, and on the chunks given
+//           to the filter directly (0: no cap on reads, chunks up to 64);
 //   byte 1: 0 for the Stream's own buffer, else a buffer of the caller's of
 //           15 + byte 1 bytes (16 to 270);
-//   byte 2: seed of the sequence of read operations (stream_get,
-//           stream_peek/stream_skip, stream_unget, stream_get_line).
+//   byte 2: seed of the chunk sizes and of the sequence of read operations
+//           (stream_get, stream_peek/stream_skip, stream_unget,
+//           stream_get_line).
 // A mismatch aborts, which libFuzzer and the replay report as a crash.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +29,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "streams/read_filter.h"
 #include "streams/stream.h"
 
 namespace {
@@ -32,9 +43,10 @@ void check(bool ok, const char* what) {
 }
 
 // The rule, applied to the whole file in one go.
-std::string filtered(const std::string& file) {
+std::string filtered(const std::string& file, bool is_device) {
   size_t size = file.size();
-  if (size > 0 && file[size - 1] == '\x1A') --size;
+  if (is_device) size = std::min(size, file.find('\x1A'));
+  else if (size > 0 && file[size - 1] == '\x1A') --size;
   std::string out;
   for (size_t i = 0; i < size; ++i) {
     if (file[i] == '\r' && i + 1 < size && file[i + 1] == '\n') continue;
@@ -66,6 +78,31 @@ uint32_t next(uint32_t* state) {
 
 unsigned char caller_buffer[15 + 255];
 
+// The filter called directly, chunk after chunk, as the disk reader calls it.
+void check_filter(const std::string& file, bool is_device, size_t chunk_cap, uint32_t state) {
+  std::string got;
+  int held = -1;
+  bool ended = false;
+  for (size_t at = 0; at < file.size() && !ended;) {
+    size_t n = std::min<size_t>(1 + next(&state) % chunk_cap, file.size() - at);
+    std::vector<unsigned char> out(n + 1);  // exactly the room promised
+    ReadFilterResult r =
+        read_filter(reinterpret_cast<const unsigned char*>(file.data()) + at, n, &held, false, is_device, out.data());
+    check(r.delivered <= n + 1, "read_filter delivered more than it has room for");
+    got.append(reinterpret_cast<const char*>(out.data()), r.delivered);
+    ended = r.ended;
+    at += n;
+  }
+  if (!ended) {
+    unsigned char last;
+    ReadFilterResult r = read_filter(&last, 0, &held, true, is_device, &last);
+    check(r.ended, "read_filter did not end the data on the final chunk");
+    got.append(reinterpret_cast<const char*>(&last), r.delivered);
+  }
+  check(held == -1, "read_filter held a byte after the end");
+  check(got == filtered(file, is_device), "read_filter delivered other bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t buffer_size = data[1] ? 15 + data[1] : 0;
   uint32_t state = 0x9E3779B9u ^ (data[2] * 0x01000193u);
   const std::string file(reinterpret_cast<const char*>(data + 3), size - 3);
-  const std::string want = filtered(file);
+  for (bool is_device : {false, true}) check_filter(file, is_device, chunk_limit ? chunk_limit : 64, state);
+  const std::string want = filtered(file, false);
 
   {
     std::ofstream out(scratch_path(), std::ios::binary | std::ios::trunc);

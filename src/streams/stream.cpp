@@ -5,12 +5,12 @@
 
 #include "streams/content_memory.h"
 #include "streams/file_io.h"
+#include "streams/read_filter.h"
 
 namespace {
 
 constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
-constexpr unsigned char kSUB = 0x1A;  // Ctrl-Z: end-of-file mark of old text files
 
 WorkStream* work_list = nullptr;   // every work stream of the process
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
@@ -260,63 +260,6 @@ Stream* open_disk(const char* name, const Mode& mode) {
   return s;
 }
 
-// Text-mode read filter over one chunk of file bytes, with the byte held from
-// the chunk before (if any) in front of it. `final` says that no byte of the
-// data follows the chunk. Rules, applied to the data as a whole:
-//   CR LF -> LF; any other CR stays CR; a 0x1A that is the file's last byte
-//   is dropped (a device's data was already cut at its first 0x1A).
-// A CR or 0x1A that ends a non-final chunk cannot be decided yet; it is held
-// for the next chunk. Returns the number of bytes delivered into rbuf.
-size_t filter_chunk(Stream* s, const unsigned char* in, size_t n, bool final) {
-  unsigned char* out = s->rbuf;
-  size_t i = 0;
-  if (s->held >= 0) {
-    unsigned char h = static_cast<unsigned char>(s->held);
-    s->held = -1;
-    if (n == 0) {
-      // The held byte is the last byte of the data.
-      if (h == kCR) *out++ = kCR;
-      // A held 0x1A is the file's final byte: dropped.
-    } else if (h == kCR && in[0] == kLF) {
-      *out++ = kLF;
-      i = 1;
-    } else {
-      *out++ = h;
-    }
-  }
-  while (i < n) {
-    const unsigned char* run = in + i;
-    const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(run, kCR, n - i));
-    size_t len = cr ? static_cast<size_t>(cr - run) : n - i;
-    std::memcpy(out, run, len);
-    out += len;
-    i += len;
-    if (!cr) break;
-    if (i + 1 < n) {
-      if (in[i + 1] == kLF) {
-        *out++ = kLF;
-        i += 2;
-      } else {
-        *out++ = kCR;
-        i += 1;
-      }
-    } else {
-      // CR as the chunk's last byte.
-      if (final) *out++ = kCR;
-      else s->held = kCR;
-      i += 1;
-    }
-  }
-  // A 0x1A that ends a chunk of a disk file may be the file's last byte,
-  // which is not part of the data: hold it until the next read tells. (A
-  // disk chunk with bytes is never final; a device's data has no 0x1A left.)
-  if (!s->is_device && n > 0 && in[n - 1] == kSUB) {
-    --out;
-    s->held = kSUB;
-  }
-  return static_cast<size_t>(out - s->rbuf);
-}
-
 // Reads and filters chunks until some bytes are delivered, the data ends or
 // a read fails. Returns the number of bytes now ready in rbuf.
 size_t refill(Stream* s) {
@@ -332,25 +275,17 @@ size_t refill(Stream* s) {
       return 0;
     }
     size_t n = static_cast<size_t>(got);
-    bool final = n == 0;
     if (!s->text) {
       // Binary mode delivers the file's bytes as they are.
-      if (final) s->source_done = true;
+      if (n == 0) s->source_done = true;
       std::memcpy(s->rbuf, s->raw, n);
       s->rlen = n;
       if (n > 0) return n;
       continue;
     }
-    if (s->is_device) {
-      // On a character device or a pipe the first 0x1A ends the data.
-      const void* sub = std::memchr(s->raw, kSUB, n);
-      if (sub) {
-        n = static_cast<size_t>(static_cast<const unsigned char*>(sub) - s->raw);
-        final = true;
-      }
-    }
-    if (final) s->source_done = true;
-    s->rlen = filter_chunk(s, s->raw, n, final);
+    ReadFilterResult r = read_filter(s->raw, n, &s->held, n == 0, s->is_device, s->rbuf);
+    if (r.ended) s->source_done = true;
+    s->rlen = r.delivered;
     if (s->rlen > 0) return s->rlen;
   }
   return 0;

@@ -1,0 +1,72 @@
+#include "streams/read_filter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kCR = 0x0D;
+constexpr unsigned char kLF = 0x0A;
+constexpr unsigned char kSUB = 0x1A;
+
+}  // namespace
+
+ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool final, bool is_device,
+                             unsigned char* out) {
+  if (is_device) {
+    // On a character device or a pipe the first 0x1A ends the data.
+    const void* sub = std::memchr(in, kSUB, n);
+    if (sub) {
+      n = static_cast<size_t>(static_cast<const unsigned char*>(sub) - in);
+      final = true;
+    }
+  }
+  unsigned char* const start = out;
+  size_t i = 0;
+  if (*held >= 0) {
+    unsigned char h = static_cast<unsigned char>(*held);
+    *held = -1;
+    if (n == 0) {
+      // The held byte is the last byte of the data: a CR stays, a 0x1A is
+      // the file's final byte and is not data.
+      if (h == kCR && final) *out++ = kCR;
+      else if (!final) *held = h;
+    } else if (h == kCR && in[0] == kLF) {
+      *out++ = kLF;
+      i = 1;
+    } else {
+      *out++ = h;
+    }
+  }
+  // Runs without a CR are copied whole; each CR looks at the byte after it.
+  while (i < n) {
+    const unsigned char* run = in + i;
+    const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(run, kCR, n - i));
+    size_t len = cr ? static_cast<size_t>(cr - run) : n - i;
+    std::memcpy(out, run, len);
+    out += len;
+    i += len;
+    if (!cr) break;
+    if (i + 1 < n) {
+      if (in[i + 1] == kLF) {
+        *out++ = kLF;
+        i += 2;
+      } else {
+        *out++ = kCR;
+        i += 1;
+      }
+    } else {
+      // CR as the chunk's last byte: the next chunk decides.
+      if (final) *out++ = kCR;
+      else *held = kCR;
+      i += 1;
+    }
+  }
+  // A 0x1A that ends a chunk of a disk file may be the file's last byte,
+  // which is not data: the next chunk tells. (A device's data has no 0x1A
+  // left.)
+  if (!is_device && n > 0 && in[n - 1] == kSUB) {
+    --out;
+    if (!final) *held = kSUB;
+  }
+  return ReadFilterResult{static_cast<size_t>(out - start), final};
+}
