@@ -3,32 +3,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "streams/content_memory.h"
 #include "streams/file_io.h"
+#include "streams/module_alloc.h"
 #include "streams/read_filter.h"
+#include "streams/work_store.h"
 
 namespace {
 
 constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
 
-WorkStream* work_list = nullptr;   // every work stream of the process
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
 size_t read_chunk_limit = 0;       // testing hook: cap on one read() call
 size_t peek_limit = 0;             // testing hook: cap on a run from stream_peek
-size_t allocations_to_failure = 0; // testing hook: the allocation that fails (0: none)
-
-// Every allocation of the module asks here first, so that a test can make
-// any one of them fail.
-bool may_allocate() {
-  if (allocations_to_failure == 0) return true;
-  return --allocations_to_failure != 0;
-}
-
-void* module_malloc(size_t size) { return may_allocate() ? std::malloc(size) : nullptr; }
-
-void* module_calloc(size_t size) { return may_allocate() ? std::calloc(1, size) : nullptr; }
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -70,63 +58,6 @@ char* clean_name(const char* name) {
   return copy;
 }
 
-WorkStream* find_work(const char* name) {
-  for (WorkStream* w = work_list; w; w = w->next)
-    if (std::strcmp(w->name, name) == 0) return w;
-  return nullptr;
-}
-
-// Testing hook: the largest content a work stream may grow to (0: no limit).
-size_t work_memory_limit = 0;
-
-// A block given back by a work stream that nothing will read again, kept for
-// the next work stream that grows: its pages are already in place, so the
-// next pass does not pay for fresh memory.
-unsigned char* spare_block = nullptr;
-size_t spare_size = 0;
-
-void set_block(WorkStream* w, unsigned char* data, size_t block) {
-  w->data = data;
-  w->block = block;
-  w->capacity = work_memory_limit && block > work_memory_limit ? work_memory_limit : block;
-}
-
-bool take_spare(WorkStream* w, size_t needed) {
-  if (!spare_block || spare_size < needed || spare_size <= w->block) return false;
-  if (w->size > 0) std::memcpy(spare_block, w->data, w->size);
-  if (w->data) content_free(w->data, w->block);
-  set_block(w, spare_block, spare_size);
-  spare_block = nullptr;
-  spare_size = 0;
-  return true;
-}
-
-// Makes room for at least `needed` bytes of content. Grows geometrically so
-// that a long run of single-byte writes costs amortised constant time.
-bool work_grow(WorkStream* w, size_t needed) {
-  if (needed <= w->capacity) return true;
-  if (work_memory_limit && needed > work_memory_limit) return false;
-  if (take_spare(w, needed)) return true;
-  size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
-  while (cap < needed) {
-    if (cap > SIZE_MAX / 2) {
-      cap = needed;
-      break;
-    }
-    cap *= 2;
-  }
-  if (work_memory_limit && cap > work_memory_limit) cap = work_memory_limit;
-  size_t block = w->block;
-  unsigned char* data = may_allocate() ? content_resize(w->data, &block, w->size, cap) : nullptr;
-  if (!data && cap > needed && may_allocate()) {
-    // Doubling may ask too much where the exact size still fits.
-    data = content_resize(w->data, &block, w->size, needed);
-  }
-  if (!data) return false;
-  set_block(w, data, block);
-  return true;
-}
-
 void link_open(Stream* s) {
   s->prev_open = nullptr;
   s->next_open = open_list;
@@ -158,23 +89,17 @@ Stream* new_stream(const Mode& mode) {
 }
 
 Stream* open_work(const char* name, const Mode& mode) {
-  WorkStream* w = find_work(name);
+  WorkStream* w = work_find(name);
   if (!mode.writing && !w) return nullptr;
   if (mode.writing && w && w->open_count > 0) return nullptr;
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
   if (!w) {
-    w = static_cast<WorkStream*>(module_calloc(sizeof(WorkStream)));
-    char* copy = w ? static_cast<char*>(module_malloc(std::strlen(name) + 1)) : nullptr;
-    if (!copy) {
-      std::free(w);
+    w = work_create(name);
+    if (!w) {
       std::free(s);
       return nullptr;
     }
-    std::strcpy(copy, name);
-    w->name = copy;
-    w->next = work_list;
-    work_list = w;
   }
   if (mode.writing) w->size = 0;
   w->open_count++;
@@ -343,16 +268,11 @@ int stream_remove(const char* name) {
   char* clean = clean_name(name);
   if (!clean) return -1;
   int rc;
-  WorkStream** link = &work_list;
-  while (*link && std::strcmp((*link)->name, clean) != 0) link = &(*link)->next;
-  if (WorkStream* w = *link) {
+  if (WorkStream* w = work_find(clean)) {
     if (w->open_count != 0) {
       rc = -1;
     } else {
-      *link = w->next;
-      if (w->data) content_free(w->data, w->block);
-      std::free(w->name);
-      std::free(w);
+      work_destroy(w);
       rc = 0;
     }
   } else {
@@ -555,20 +475,8 @@ uint64_t stream_source_size(const Stream* s) {
 }
 
 void stream_discard_content(const char* name) {
-  WorkStream* w = find_work(name);
-  if (!w || w->open_count != 0 || !w->data) return;
-  // Keep the larger of this block and the spare one for the next writer.
-  if (w->block > spare_size) {
-    if (spare_block) content_free(spare_block, spare_size);
-    spare_block = w->data;
-    spare_size = w->block;
-  } else {
-    content_free(w->data, w->block);
-  }
-  w->data = nullptr;
-  w->size = 0;
-  w->capacity = 0;
-  w->block = 0;
+  WorkStream* w = work_find(name);
+  if (w && w->open_count == 0) work_discard(w);
 }
 
 void stream_close_all() {
@@ -578,11 +486,3 @@ void stream_close_all() {
 void stream_set_read_chunk_limit(size_t limit) { read_chunk_limit = limit; }
 
 void stream_set_peek_limit(size_t limit) { peek_limit = limit; }
-
-void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }
-
-size_t stream_fail_allocation(size_t n) {
-  size_t left = allocations_to_failure;
-  allocations_to_failure = n;
-  return left;
-}
