@@ -33,6 +33,7 @@
 #include "finish/finish_passes.h"
 #include "markup/markup_pass.h"
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 
 #include "streams/read_filter.h"
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "streams/stream.h"
+#include "streams/stream_testing.h"
 
 namespace {
 

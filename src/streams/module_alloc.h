@@ -1,5 +1,5 @@
 // Every allocation of the stream module goes through here, so that a test
-// can make any one of them fail (stream_fail_allocation).
+// can make any one of them fail (stream_fail_allocation in stream_testing.h).
 #ifndef ZEB_STREAMS_MODULE_ALLOC_H_
 #define ZEB_STREAMS_MODULE_ALLOC_H_
 

@@ -6,6 +6,7 @@
 #include "streams/file_io.h"
 #include "streams/module_alloc.h"
 #include "streams/read_filter.h"
+#include "streams/stream_testing.h"
 #include "streams/work_store.h"
 
 namespace {

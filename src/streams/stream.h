@@ -247,25 +247,4 @@ void stream_close_all();
 // half.
 constexpr size_t kDiskBufferSize = 64 * 1024;
 
-// --- Testing hooks -------------------------------------------------------
-
-// Caps the bytes one read() call may return for Streams opened after this
-// call (0: no cap). Lets tests cut a file into tiny chunks.
-void stream_set_read_chunk_limit(size_t limit);
-
-// Caps the runs that stream_peek shows at `limit` bytes (0: no cap), so that
-// tests can make the passes' bulk paths meet the end of a run everywhere.
-void stream_set_peek_limit(size_t limit);
-
-// Caps the content of every work stream at `limit` bytes (0: no cap), so
-// that tests can see what happens when memory runs out.
-void stream_set_work_memory_limit(size_t limit);
-
-// Makes the n-th allocation that the module asks for from now on fail (1:
-// the next one; 0: none), so that tests can see every allocation fail in
-// turn. One allocation fails, then all succeed again. Returns what was left
-// of the previous setting: 0 when its allocation has failed (or none was
-// set), else the number of allocations still to go.
-size_t stream_fail_allocation(size_t n);
-
 #endif  // ZEB_STREAMS_STREAM_H_

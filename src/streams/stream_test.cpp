@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 
 namespace {

@@ -33,6 +33,7 @@ std::string scratch_file(std::string_view bytes);
 std::string show_bytes(std::string_view bytes);
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 
 template <typename Pass>
 std::string run_pass_in_memory(std::string_view input, Pass pass) {

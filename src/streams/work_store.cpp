@@ -6,6 +6,7 @@
 
 #include "streams/content_memory.h"
 #include "streams/module_alloc.h"
+#include "streams/stream_testing.h"
 
 namespace {
 
