@@ -72,7 +72,9 @@ void unlink_open(Stream* s) {
   if (s->next_open) s->next_open->prev_open = s->prev_open;
 }
 
-void fail(Stream* s) {
+// Sets the error flag for good; the inline fast paths then hand every get
+// and put to the slow ones, which refuse them.
+void set_error(Stream* s) {
   s->error = true;
   s->fast_read = false;
   s->fast_write = false;
@@ -197,7 +199,7 @@ size_t refill(Stream* s) {
     if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
     long got = os_read(s->fd, s->raw, want);
     if (got < 0) {
-      fail(s);
+      set_error(s);
       return 0;
     }
     size_t n = static_cast<size_t>(got);
@@ -224,7 +226,7 @@ int write_buffer(Stream* s) {
   int rc = os_write_all(s->fd, s->wbuf, s->wlen);
   s->wlen = 0;
   if (rc != 0) {
-    fail(s);
+    set_error(s);
     return -1;
   }
   return 0;
@@ -294,7 +296,7 @@ int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
 
 int stream_get_slow(Stream* s) {
   if (s->error || s->writing) {
-    fail(s);
+    set_error(s);
     return -1;
   }
   if (s->pushed_count > 0) {
@@ -315,7 +317,7 @@ int stream_get_slow(Stream* s) {
 int stream_unget(Stream* s, int byte) {
   if (byte == -1 || s->pushed_count == 2) return -1;
   if (s->error || s->writing) {
-    fail(s);
+    set_error(s);
     return -1;
   }
   unsigned char c = static_cast<unsigned char>(byte);
@@ -347,7 +349,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     return buffer;
   }
   if (n < 1) {
-    fail(s);
+    set_error(s);
     return nullptr;
   }
   size_t limit = static_cast<size_t>(n) - 1;
@@ -378,7 +380,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
 
 int stream_put_slow(Stream* s, int byte) {
   if (s->error || !s->writing) {
-    fail(s);
+    set_error(s);
     return -1;
   }
   unsigned char c = static_cast<unsigned char>(byte);
@@ -386,7 +388,7 @@ int stream_put_slow(Stream* s, int byte) {
     WorkStream* w = s->work;
     if (s->pos == w->size) {
       if (!work_grow(w, w->size + 1)) {
-        fail(s);
+        set_error(s);
         return -1;
       }
       w->size++;
