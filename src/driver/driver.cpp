@@ -67,6 +67,32 @@ bool end_pass(const char* read_name) {
   return written;
 }
 
+// What one hand-over between two passes opens, and what it prints when an
+// open fails.
+struct HandOver {
+  const char* write_name;     // work stream the next pass writes; null: file2
+  const char* write_mode;
+  const char* write_failed;   // message when it cannot be opened
+  const char* read_name;      // work stream the next pass reads
+  const char* read_mode;
+  const char* read_failed;
+};
+
+// Opens the streams of the next pass: first the work stream it writes, then
+// the one it reads, and gives the written one room for what the read one
+// holds. 0 when both are open; otherwise the status of fail(), with the
+// message of the open that failed.
+int hand_over(const HandOver& h) {
+  if (h.write_name) {
+    out_stream = stream_open(h.write_name, h.write_mode);
+    if (!out_stream) return fail(h.write_failed);
+  }
+  in_stream = stream_open(h.read_name, h.read_mode);
+  if (!in_stream) return fail(h.read_failed);
+  if (h.write_name) reserve_from(out_stream, stream_source_size(in_stream));
+  return 0;
+}
+
 }  // namespace
 
 int zeb_main(int argc, char** argv) {
@@ -108,11 +134,9 @@ int zeb_main(int argc, char** argv) {
   if (!written) return fail("\n __null_tmp__ could not be written");
 
   // Pass 2.
-  out_stream = stream_open("__tmp__", "w type=memory");
-  if (!out_stream) return fail("\n __tmp__ could not be created");
-  in_stream = stream_open("__null_tmp__", "rb type=memory");
-  if (!in_stream) return fail("\n __null_tmp__ could not be opened");
-  reserve_from(out_stream, stream_source_size(in_stream));
+  if (int status = hand_over({"__tmp__", "w type=memory", "\n __tmp__ could not be created",
+                              "__null_tmp__", "rb type=memory", "\n __null_tmp__ could not be opened"}))
+    return status;
   uint32_t code_page = query_code_page();
   strip_markup(in_stream, out_stream, link_stream);
   if (!end_pass("__null_tmp__")) return fail("\n __tmp__ could not be written");
@@ -124,35 +148,30 @@ int zeb_main(int argc, char** argv) {
   }
 
   // Pass 3.
-  out_stream = stream_open("__tmpc__", "wb type=memory");
-  if (!out_stream) return fail("\n __tmpc__ could not be created");
-  in_stream = stream_open("__tmp__", "rb type=memory");
-  if (!in_stream) return fail("\n __tmp__ was not found ! ");
-  reserve_from(out_stream, stream_source_size(in_stream));
+  if (int status = hand_over({"__tmpc__", "wb type=memory", "\n __tmpc__ could not be created",
+                              "__tmp__", "rb type=memory", "\n __tmp__ was not found ! "}))
+    return status;
   decode_entities(in_stream, out_stream, code_page);
   if (!end_pass("__tmp__")) return fail("\n __tmpc__ could not be written");
 
   // Pass 4.
-  out_stream = stream_open("__tmp1__", "wb type=memory");
-  if (!out_stream) return fail("\n __tmp1__ could not be created");
-  in_stream = stream_open("__tmpc__", "rb type=memory");
-  if (!in_stream) return fail("\n __tmpc__ was not found ! ");
-  reserve_from(out_stream, stream_source_size(in_stream));
+  if (int status = hand_over({"__tmp1__", "wb type=memory", "\n __tmp1__ could not be created",
+                              "__tmpc__", "rb type=memory", "\n __tmpc__ was not found ! "}))
+    return status;
   trim_line_ends(in_stream, out_stream);
   if (!end_pass("__tmpc__")) return fail("\n __tmp1__ could not be written");
 
   // Pass 5.
-  out_stream = stream_open("__tmp2__", "w type=memory");
-  if (!out_stream) return fail("\n __tmp2__ could not be created");
-  in_stream = stream_open("__tmp1__", "r type=memory");
-  if (!in_stream) return fail("\n __tmp1__ was not found ! ");
-  reserve_from(out_stream, stream_source_size(in_stream));
+  if (int status = hand_over({"__tmp2__", "w type=memory", "\n __tmp2__ could not be created",
+                              "__tmp1__", "r type=memory", "\n __tmp1__ was not found ! "}))
+    return status;
   drop_leading_breaks(in_stream, out_stream);
   if (!end_pass("__tmp1__")) return fail("\n __tmp2__ could not be written");
 
   // Pass 6 writes the text file itself.
-  in_stream = stream_open("__tmp2__", "r type=memory");
-  if (!in_stream) return fail("\n __tmp2__ was not found ! ");
+  if (int status = hand_over({nullptr, nullptr, nullptr,
+                              "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! "}))
+    return status;
   squeeze_blank_lines(in_stream, final_stream);
   stream_close(in_stream);
   in_stream = nullptr;
