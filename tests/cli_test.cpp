@@ -193,8 +193,9 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
 #if defined(ZEB_EMULATOR)
   // Under qemu-user a limit on the process would hold the emulator too,
   // whose code buffer alone is larger; its reserved guest address space
-  // limits zeb alone.
-  ZebRun run = run_program(kZeb, {"big.html", "out.txt"}, tmp_.dir, "", {"QEMU_RESERVED_VA=120M"});
+  // limits zeb alone. It counts from address 0, and a 32-bit program is
+  // loaded at 128 MiB, hence a little more room.
+  ZebRun run = run_program(kZeb, {"big.html", "out.txt"}, tmp_.dir, "", {"QEMU_RESERVED_VA=160M"});
 #else
   ZebRun run = run_program("/bin/sh", {"-c", "ulimit -v 122880 && exec \"$0\" \"$@\"", kZeb, "big.html", "out.txt"},
                            tmp_.dir);
