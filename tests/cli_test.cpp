@@ -190,8 +190,16 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
     line += '\n';
     for (int i = 0; i < 200 * 1024; ++i) f << line;
   }
+#if defined(ZEB_EMULATOR)
+  // Under qemu-user a limit on the process would hold the emulator too,
+  // whose code buffer alone is larger; its reserved guest address space
+  // limits zeb alone. It counts from address 0, and a 32-bit program is
+  // loaded at 128 MiB, hence a little more room.
+  ZebRun run = run_program(kZeb, {"big.html", "out.txt"}, tmp_.dir, "", {"QEMU_RESERVED_VA=160M"});
+#else
   ZebRun run = run_program("/bin/sh", {"-c", "ulimit -v 122880 && exec \"$0\" \"$@\"", kZeb, "big.html", "out.txt"},
                            tmp_.dir);
+#endif
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console("\n __null_tmp__ could not be written"));
   EXPECT_EQ(read_file(path("out.txt")), "");

@@ -2,6 +2,7 @@
 // of code page 850 or those of code page 437.
 #include <unistd.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -61,9 +62,13 @@ TEST(CodePage, Cp850TablesUnderACp850Locale) {
   const std::string localedef = find_program("localedef");
   if (localedef.empty()) GTEST_SKIP() << "localedef is not installed: no CP850 locale can be built";
   TempDir locales;
+  // The locale files are in the byte order of the C library that loads them,
+  // which is zeb's, not necessarily localedef's (a cross build under qemu).
   // localedef may warn and exit non-zero and still write the locale, so the
   // locale folder is what counts.
-  ZebRun built = run_program(localedef, {"-i", "en_US", "-f", "IBM850", locales.path("en_US.IBM850")}, locales.dir);
+  const char* byte_order = std::endian::native == std::endian::big ? "--big-endian" : "--little-endian";
+  ZebRun built = run_program(localedef, {byte_order, "-i", "en_US", "-f", "IBM850", locales.path("en_US.IBM850")},
+                             locales.dir);
   ASSERT_TRUE(file_exists(locales.path("en_US.IBM850/LC_CTYPE")))
       << "localedef did not build en_US.IBM850 (status " << built.status << "):\n" << built.output;
 

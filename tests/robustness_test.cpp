@@ -12,8 +12,8 @@
 
 #include "zeb_process.h"
 
-// A sanitizer build runs several times slower; its limits and its largest
-// input are scaled for that.
+// A sanitizer build, and a cross build under an emulator, run several times
+// slower; their limits and their largest input are scaled for that.
 #if defined(__SANITIZE_ADDRESS__)
 #define ZEB_SANITIZED 1
 #elif defined(__has_feature)
@@ -26,7 +26,7 @@ namespace {
 
 const std::string kZeb = ZEB_BINARY;
 
-#ifdef ZEB_SANITIZED
+#if defined(ZEB_SANITIZED) || defined(ZEB_EMULATOR)
 constexpr double kSecondsPerCase = 40;
 constexpr size_t kLongLine = 24u << 20;
 #else

@@ -1,5 +1,6 @@
 #include "zeb_process.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -44,6 +45,19 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execve(program.c_str(), argv.data(), environ);
+#ifdef ZEB_EMULATOR
+    // A program built for another architecture, where the system hands such
+    // programs to no emulator by itself: run it under the tests' emulator.
+    if (errno == ENOEXEC) {
+      std::vector<char*> emulated;
+      std::istringstream words(ZEB_EMULATOR);
+      std::vector<std::string> command;
+      for (std::string w; words >> w;) command.push_back(w);
+      for (std::string& w : command) emulated.push_back(w.data());
+      emulated.insert(emulated.end(), argv.begin(), argv.end());
+      execvp(emulated[0], emulated.data());
+    }
+#endif
     _exit(127);
   }
   setpgid(pid, pid);

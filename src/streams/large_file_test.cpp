@@ -1,0 +1,114 @@
+// A disk file beyond 2 GiB and 4 GiB read through the stream module. In a
+// 32-bit process this needs 64-bit file offsets: without them the file cannot
+// even be opened or measured. Only the read is tested here (a page that large
+// does not fit a 32-bit address space as a work stream), so the test runs in
+// seconds on every architecture.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "streams/stream.h"
+
+namespace {
+
+constexpr uint64_t kTwoGiB = uint64_t{1} << 31;
+constexpr uint64_t kFourGiB = uint64_t{1} << 32;
+
+struct Mark {
+  uint64_t offset;  // in the file
+  std::string bytes;
+};
+
+// A sparse file of `size` bytes, NUL but for the marks: it takes next to no
+// disk space.
+bool make_sparse_file(const std::string& path, uint64_t size, const std::vector<Mark>& marks) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, static_cast<off_t>(size)) == 0;
+  for (const Mark& m : marks)
+    ok = ok && pwrite(fd, m.bytes.data(), m.bytes.size(), static_cast<off_t>(m.offset)) ==
+                   static_cast<ssize_t>(m.bytes.size());
+  return close(fd) == 0 && ok;
+}
+
+struct Delivered {
+  uint64_t count = 0;                             // bytes delivered
+  std::vector<std::pair<uint64_t, char>> other;   // every byte but NUL, with its position
+  bool error = false;
+};
+
+// Reads the whole Stream in runs, as the passes do, and notes every byte that
+// is not NUL. Runs of NUL bytes are passed over with memcmp, which keeps the
+// test fast under an emulator too.
+Delivered read_all(Stream* s) {
+  static const unsigned char zeros[2 * kDiskBufferSize + 1] = {};
+  Delivered d;
+  for (;;) {
+    const unsigned char* run;
+    size_t n = stream_peek(s, &run);
+    if (n == 0) {
+      int c = stream_get(s);
+      if (stream_at_end(s) || c < 0) break;
+      if (c != 0) d.other.emplace_back(d.count, static_cast<char>(c));
+      d.count++;
+      continue;
+    }
+    for (size_t at = 0; at < n;) {
+      size_t len = n - at < sizeof zeros ? n - at : sizeof zeros;
+      if (std::memcmp(run + at, zeros, len) != 0) {
+        for (size_t i = at; i < at + len; ++i)
+          if (run[i] != 0) d.other.emplace_back(d.count + i, static_cast<char>(run[i]));
+      }
+      at += len;
+    }
+    d.count += n;
+    stream_skip(s, n);
+  }
+  d.error = stream_has_error(s);
+  return d;
+}
+
+TEST(LargeFile, TextModeReadBeyondTwoAndFourGiB) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string dir = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/zeb_large_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/big.html";
+
+  // Text at the start, across the 2 GiB mark, a CR LF pair split by the
+  // 4 GiB mark (delivered as one LF), and a last line ending in the 0x1A
+  // that text mode drops.
+  const uint64_t size = kFourGiB + 4096;
+  ASSERT_TRUE(make_sparse_file(path, size, {{0, "head"},
+                                            {kTwoGiB - 1, "2G"},
+                                            {kFourGiB - 1, "\r\n"},
+                                            {size - 6, "tail\n\x1A"}}))
+      << "cannot make a sparse file of " << size << " bytes in " << dir;
+
+  Stream* s = stream_open(path.c_str(), "r");
+  ASSERT_NE(s, nullptr) << "a file of more than 4 GiB cannot be opened";
+  EXPECT_EQ(stream_source_size(s), size);
+  Delivered d = read_all(s);
+  stream_close(s);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_FALSE(d.error);
+  // The CR of the pair and the final 0x1A are not delivered.
+  EXPECT_EQ(d.count, size - 2);
+  const std::vector<std::pair<uint64_t, char>> expected = {
+      {0, 'h'}, {1, 'e'}, {2, 'a'}, {3, 'd'},
+      {kTwoGiB - 1, '2'}, {kTwoGiB, 'G'},
+      {kFourGiB - 1, '\n'},
+      {size - 7, 't'}, {size - 6, 'a'}, {size - 5, 'i'}, {size - 4, 'l'}, {size - 3, '\n'},
+  };
+  EXPECT_EQ(d.other, expected);
+}
+
+}  // namespace
