@@ -19,6 +19,8 @@ const std::string kLinks = "<a href=\"x.html\">\r\n";
 TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
 #if defined(ZEB_SANITIZED)
   GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over";
+#elif defined(ZEB_STATIC_BINARY)
+  GTEST_SKIP() << "a statically linked zeb takes no preloaded library";
 #else
   TempDir tmp;
   write_file(tmp.path("page.html"), kPage);
@@ -63,8 +65,15 @@ TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
 }
 
 // Runs zeb with the descriptors that `closing` (shell redirections) closes.
+// The shell cannot start a cross build's zeb by itself: it gets the emulator
+// in front.
 ZebRun zeb_without(const std::string& closing, const std::vector<std::string>& args, const TempDir& tmp) {
-  std::vector<std::string> sh = {"-c", "exec \"$0\" \"$@\" " + closing, kZeb};
+#ifdef ZEB_EMULATOR
+  const std::string start = std::string("exec ") + ZEB_EMULATOR + " \"$0\" \"$@\" ";
+#else
+  const std::string start = "exec \"$0\" \"$@\" ";
+#endif
+  std::vector<std::string> sh = {"-c", start + closing, kZeb};
   sh.insert(sh.end(), args.begin(), args.end());
   return run_program("/bin/sh", sh, tmp.dir);
 }
