@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "streams/byte_scan.h"
 #include "streams/byte_source.h"
 #include "markup/break_tags.h"
 #include "markup/link_capture.h"
@@ -36,9 +37,7 @@ bool skip_comment(Source& in, Stream* out) {
     // nor '>' changes none of the stop tests, so it is skipped at once.
     const unsigned char* run;
     if (size_t n = in.view(&run)) {
-      size_t k = 0;
-      while (k < n && run[k] != '-' && run[k] != '>') ++k;
-      in.consume(k);
+      in.consume(scan_either(run, n, '-', '>'));
     }
     int c;
     if (!in.next(&c)) return false;
@@ -111,11 +110,10 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
     if (size_t n = in.view(&run)) {
       size_t room = kStoreLimit - count;
       size_t m = n < room ? n : room;
-      const void* gt = std::memchr(run, '>', m);
-      size_t k = gt ? static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) : m;
+      size_t k = scan_byte(run, m, '>');
       std::memcpy(token_buffer + count, run, k);
       count += k;
-      if (gt) {
+      if (k < m) {
         in.consume(k + 1);
         c = '>';
         break;
@@ -168,11 +166,10 @@ size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* lin
   const unsigned char* pos = run;
   const unsigned char* end = run + size;
   while (pos < end) {
-    const unsigned char* lt = static_cast<const unsigned char*>(std::memchr(pos, '<', static_cast<size_t>(end - pos)));
-    const unsigned char* text_end = lt ? lt : end;
-    if (text_end > pos) stream_put_bytes(out, pos, static_cast<size_t>(text_end - pos));
-    pos = text_end;
-    if (!lt) break;
+    const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
+    if (lt > pos) stream_put_bytes(out, pos, static_cast<size_t>(lt - pos));
+    pos = lt;
+    if (lt == end) break;
     RunSource source{lt + 1, end};
     if (!open_markup(source, out, link)) break;
     pos = source.pos;
