@@ -6,6 +6,7 @@
 #include "streams/byte_scan.h"
 #include "streams/byte_source.h"
 #include "markup/break_tags.h"
+#include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
 #include "streams/token_buffer.h"
 
@@ -60,6 +61,10 @@ bool begins_table_cell(const unsigned char* tag, size_t count) {
          tag[3] == ' ';
 }
 
+// The most bytes of a tag that tag_break() reads: the "<TD " rule looks at
+// four, the row search at no more than one vector step of upper-casing.
+constexpr size_t kBreakView = 16;
+
 constexpr int kNoBreak = -1;
 constexpr int kTableCell = -2;
 
@@ -71,10 +76,10 @@ int tag_break(size_t count) {
   if (begins_table_cell(token_buffer, count)) return kTableCell;
   // A tag longer than every row equals none.
   if (count > kLongestBreakTag) return kNoBreak;
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char c = token_buffer[i];
-    upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-  }
+  // One vector step maps every byte the search can look at; the bytes past
+  // `count` that it also maps are cut off by the zero byte.
+  static_assert(kLongestBreakTag < kBreakView, "a break tag and its zero fit one vector step");
+  upper16(upper_buffer, token_buffer);
   upper_buffer[count] = 0;
   return kBreakTagIndex.find(upper_buffer, count);
 }
@@ -111,7 +116,15 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
       size_t room = kStoreLimit - count;
       size_t m = n < room ? n : room;
       size_t k = scan_byte(run, m, '>');
-      std::memcpy(token_buffer + count, run, k);
+      if (k < m && !link && m >= kBreakView) {
+        // The tag is complete and only the break search will read it, which
+        // looks at its first kBreakView bytes at most: those are stored in
+        // one fixed-size copy (the bytes after the '>' that it also copies
+        // lie past the tag's zero byte), the rest of a long tag not at all.
+        std::memcpy(token_buffer + count, run, kBreakView);
+      } else {
+        std::memcpy(token_buffer + count, run, k);
+      }
       count += k;
       if (k < m) {
         in.consume(k + 1);
