@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "streams/byte_scan.h"
 #include "streams/byte_source.h"
 #include "entities/entity_tables.h"
 #include "streams/token_buffer.h"
@@ -100,13 +101,14 @@ size_t decode_run(const unsigned char* run, size_t size, Stream* out,
                   const EntityTables& tables) {
   size_t used = 0;
   while (used < size) {
-    const void* amp = std::memchr(run + used, '&', size - used);
-    size_t plain = amp != nullptr
-                       ? static_cast<size_t>(static_cast<const unsigned char*>(amp) - run)
-                       : size;
+    // One block at a time, so that the copy reads bytes that the scan has
+    // just brought into the cache.
+    size_t block = size - used < kScanBlock ? size - used : kScanBlock;
+    size_t plain = used + scan_byte(run + used, block, '&');
     if (plain > used) stream_put_bytes(out, run + used, plain - used);
+    bool amp = plain < used + block;
     used = plain;
-    if (amp == nullptr) break;
+    if (!amp) continue;
     RunSource source{run + used + 1, run + size};
     Reference ref;
     if (!read_reference(source, &ref)) break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "finish/finish_passes.h"
+#include "streams/byte_scan.h"
 
 void drop_leading_breaks(Stream* in, Stream* out) {
   int c = stream_get(in);
@@ -23,9 +24,12 @@ void drop_leading_breaks(Stream* in, Stream* out) {
     while ((size = stream_peek(in, &run)) > 0) {
       size_t used = 0;
       while (used < size) {
-        const void* cr = std::memchr(run + used, '\r', size - used);
-        size_t end = cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - run) : size;
+        // The scan looks at one block at a time, so that the copy reads
+        // bytes that the scan has just brought into the cache.
+        size_t block = size - used < kScanBlock ? size - used : kScanBlock;
+        size_t end = used + scan_byte(run + used, block, '\r');
         if (end > used) stream_put_bytes(out, run + used, end - used);
+        bool cr = end < used + block;
         used = end;
         if (cr) {
           stream_put(out, '\n');

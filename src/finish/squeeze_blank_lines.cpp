@@ -1,8 +1,7 @@
 // Pass 6: of each run of LFs only the first two go out, so a line is followed
 // by one empty line at most.
-#include <cstring>
-
 #include "finish/finish_passes.h"
+#include "streams/byte_scan.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ void squeeze_blank_lines(Stream* in, Stream* out) {
           ++used;
           continue;
         }
-        const void* lf = std::memchr(run + used, '\n', size - used);
-        size_t end = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - run) : size;
+        size_t end = used + scan_byte(run + used, size - used, '\n');
         stream_put_bytes(out, run + used, end - used);
         lf_run = 0;
         used = end;

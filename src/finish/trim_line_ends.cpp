@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "finish/finish_passes.h"
+#include "streams/byte_scan.h"
 #include "streams/token_buffer.h"
 
 namespace {
@@ -20,13 +21,16 @@ inline bool is_white(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
 
-// Writes one piece of a line, trimmed, and its LF. A piece is taken as a
-// zero-terminated string, so a zero byte (which the pass's input never
-// holds) ends it wherever the piece was read from. Inlined into the loop over
-// a run, where it runs once per line.
+// The length of a piece taken as a zero-terminated string: a zero byte
+// (which the pass's input never holds) ends it wherever it was read from.
+size_t to_zero(const unsigned char* piece, size_t length) {
+  const void* zero = std::memchr(piece, 0, length);
+  return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - piece) : length;
+}
+
+// Writes one piece of a line, holding no zero byte, trimmed, and its LF.
+// Inlined into the loop over a run, where it runs once per line.
 [[gnu::always_inline]] inline void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
-  if (const void* zero = std::memchr(piece, 0, length))
-    length = static_cast<size_t>(static_cast<const unsigned char*>(zero) - piece);
   while (length > 0 && is_white(piece[length - 1])) --length;
   if (length > 0) stream_put_bytes(out, piece, length);
   stream_put(out, '\n');
@@ -39,10 +43,21 @@ inline bool is_white(unsigned char c) {
 size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
   size_t used = 0;
   while (used < size) {
-    bool lf;
-    size_t piece = line_take(run + used, size - used, kMaxPiece, &lf);
+    const unsigned char* at = run + used;
+    size_t avail = size - used;
+    size_t take = avail < kMaxPiece ? avail : kMaxPiece;
+    // One scan finds the LF that ends the piece and, on the way, a zero
+    // byte that would cut it short.
+    size_t stop = scan_either(at, take, '\n', 0);
+    bool lf = stop < take && at[stop] == '\n';
+    size_t piece = lf ? stop + 1 : take;
+    size_t length = piece;
+    if (stop < take && at[stop] == 0) {
+      piece = line_take(at, avail, kMaxPiece, &lf);
+      length = to_zero(at, piece);
+    }
     if (!lf && piece < kMaxPiece) break;
-    put_trimmed(out, run + used, piece);
+    put_trimmed(out, at, length);
     used += piece;
   }
   return used;

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "streams/byte_scan.h"
 #include "streams/byte_source.h"
 #include "markup/break_tags.h"
+#include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
 #include "streams/token_buffer.h"
 
@@ -36,9 +38,7 @@ bool skip_comment(Source& in, Stream* out) {
     // nor '>' changes none of the stop tests, so it is skipped at once.
     const unsigned char* run;
     if (size_t n = in.view(&run)) {
-      size_t k = 0;
-      while (k < n && run[k] != '-' && run[k] != '>') ++k;
-      in.consume(k);
+      in.consume(scan_either(run, n, '-', '>'));
     }
     int c;
     if (!in.next(&c)) return false;
@@ -61,6 +61,10 @@ bool begins_table_cell(const unsigned char* tag, size_t count) {
          tag[3] == ' ';
 }
 
+// The most bytes of a tag that tag_break() reads: the "<TD " rule looks at
+// four, the row search at no more than one vector step of upper-casing.
+constexpr size_t kBreakView = 16;
+
 constexpr int kNoBreak = -1;
 constexpr int kTableCell = -2;
 
@@ -72,10 +76,10 @@ int tag_break(size_t count) {
   if (begins_table_cell(token_buffer, count)) return kTableCell;
   // A tag longer than every row equals none.
   if (count > kLongestBreakTag) return kNoBreak;
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char c = token_buffer[i];
-    upper_buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-  }
+  // One vector step maps every byte the search can look at; the bytes past
+  // `count` that it also maps are cut off by the zero byte.
+  static_assert(kLongestBreakTag < kBreakView, "a break tag and its zero fit one vector step");
+  upper16(upper_buffer, token_buffer);
   upper_buffer[count] = 0;
   return kBreakTagIndex.find(upper_buffer, count);
 }
@@ -111,11 +115,18 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
     if (size_t n = in.view(&run)) {
       size_t room = kStoreLimit - count;
       size_t m = n < room ? n : room;
-      const void* gt = std::memchr(run, '>', m);
-      size_t k = gt ? static_cast<size_t>(static_cast<const unsigned char*>(gt) - run) : m;
-      std::memcpy(token_buffer + count, run, k);
+      size_t k = scan_byte(run, m, '>');
+      if (k < m && !link && m >= kBreakView) {
+        // The tag is complete and only the break search will read it, which
+        // looks at its first kBreakView bytes at most: those are stored in
+        // one fixed-size copy (the bytes after the '>' that it also copies
+        // lie past the tag's zero byte), the rest of a long tag not at all.
+        std::memcpy(token_buffer + count, run, kBreakView);
+      } else {
+        std::memcpy(token_buffer + count, run, k);
+      }
       count += k;
-      if (gt) {
+      if (k < m) {
         in.consume(k + 1);
         c = '>';
         break;
@@ -168,11 +179,10 @@ size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* lin
   const unsigned char* pos = run;
   const unsigned char* end = run + size;
   while (pos < end) {
-    const unsigned char* lt = static_cast<const unsigned char*>(std::memchr(pos, '<', static_cast<size_t>(end - pos)));
-    const unsigned char* text_end = lt ? lt : end;
-    if (text_end > pos) stream_put_bytes(out, pos, static_cast<size_t>(text_end - pos));
-    pos = text_end;
-    if (!lt) break;
+    const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
+    if (lt > pos) stream_put_bytes(out, pos, static_cast<size_t>(lt - pos));
+    pos = lt;
+    if (lt == end) break;
     RunSource source{lt + 1, end};
     if (!open_markup(source, out, link)) break;
     pos = source.pos;

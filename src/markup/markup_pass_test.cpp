@@ -46,6 +46,9 @@ std::vector<Case> cases() {
       // Table cells with attributes: only a space right after the name.
       {"td with attributes", "<td nowrap>|<TD >|<td\tx>|<td\nx>|<tdx >", "\r\n|\r\n|||", ""},
       {"td with attributes, mixed case", "<Td x>|<tD nowrap>|<t d x>|<TD", "\r\n|\r\n||<TD", ""},
+      // The bytes after a tag's '>' are no part of it, even where they would
+      // complete a row or the "<TD " rule.
+      {"bytes after the '>'", "<t>d nowrap>|<P>R>xxxxxxxxxxxxxxxx", "d nowrap>|" + kPara + "R>xxxxxxxxxxxxxxxx", ""},
 
       // Comments end at the first '>' after their opening.
       {"comments", "<!-- note -->x|<!---->y|<!-->z", "x|y|z", ""},

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "streams/byte_scan.h"
+
 // A named byte store in memory. Lives from the write-mode open that creates it
 // until stream_remove() or the end of the process.
 struct WorkStream {
@@ -152,9 +154,9 @@ char* stream_get_line(Stream* s, char* buffer, int n);
 // the line is complete only when the room is used up.
 inline size_t line_take(const unsigned char* run, size_t available, size_t room, bool* lf) {
   size_t take = available < room ? available : room;
-  const void* at = std::memchr(run, '\n', take);
-  *lf = at != nullptr;
-  return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - run) + 1 : take;
+  size_t at = scan_byte(run, take, '\n');
+  *lf = at < take;
+  return *lf ? at + 1 : take;
 }
 
 // Bulk reading for the passes' fast paths. Makes the next bytes that
