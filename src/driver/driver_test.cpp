@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,20 +16,9 @@
 
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
+#include "zeb_process.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
 
 struct Outcome {
   int status;
@@ -64,17 +51,9 @@ Outcome run_zeb(const std::string& dir, std::vector<std::string> args) {
 
 class Driver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeb_driver_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    stream_fail_allocation(0);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  void TearDown() override { stream_fail_allocation(0); }
+  std::string path(const char* name) const { return tmp_.path(name); }
+  TempDir tmp_;
 };
 
 // What each failure leaves in file2 and file3, which held "old" before.
@@ -120,7 +99,7 @@ TEST_F(Driver, EveryMessageWithItsStatusAndWhatItLeavesOnDisk) {
     write_file(file2, "old");
     write_file(file3, "old");
     stream_fail_allocation(n);
-    Outcome run = run_zeb(dir_, {file1, file2, file3});
+    Outcome run = run_zeb(tmp_.dir, {file1, file2, file3});
     bool failed_one = stream_fail_allocation(0) == 0;
     std::string at = "allocation " + std::to_string(n);
     if (run.printed.empty()) {
@@ -149,7 +128,7 @@ TEST_F(Driver, ALongFileNameIsPrintedWhole) {
   // into memory of its own and written out in pieces.
   std::string name = path("none");
   while (name.size() < 1500) name += "/" + std::string(200, 'd');
-  Outcome run = run_zeb(dir_, {name, path("out.txt")});
+  Outcome run = run_zeb(tmp_.dir, {name, path("out.txt")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.printed, "\r\n " + name + " was not found ! ");
   EXPECT_FALSE(std::filesystem::exists(path("out.txt")));
