@@ -1,6 +1,6 @@
 // Faults at the edges of a run, on the built binary: running out of memory
-// while the output files are opened, and a start with the standard
-// descriptors closed.
+// while the output files are opened, a start with the standard descriptors
+// closed, and the memory a large page needs.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,6 +92,33 @@ TEST(ClosedStandardDescriptors, NoMessageLandsInAnOutputFile) {
     EXPECT_EQ(read_file(tmp.path("out.txt")), kText) << closing;
     EXPECT_EQ(read_file(tmp.path("links.txt")), kLinks) << closing;
   }
+}
+
+// Each pass reads one work stream and writes the next. Were both held whole,
+// a page that loses nothing to markup would need twice its size; the part
+// already read gives its memory back as the pass goes, so the peak stays
+// near one copy. A page of plain text lines is that worst case.
+TEST(Memory, ALargePageNeedsLittleMoreThanOneCopyOfItself) {
+#if defined(ZEB_SANITIZED) || defined(ZEB_EMULATOR) || !defined(__linux__)
+  GTEST_SKIP() << "peak memory is measured for a native Linux build without sanitizers";
+#else
+  constexpr size_t kMiB = 1 << 20;
+  constexpr size_t kSize = 48 * kMiB;
+  const std::string line = "Plain text of a page, with no markup at all, and words.\n";
+  std::string page;
+  page.reserve(kSize + line.size());
+  while (page.size() < kSize) page += line;
+  TempDir tmp;
+  write_file(tmp.path("page.html"), page);
+  page.clear();
+  page.shrink_to_fit();
+  ZebRun run = run_program(kZeb, {"page.html", "out.txt"}, tmp.dir);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_GT(run.peak_kib, 0);
+  const double peak_mib = run.peak_kib / 1024.0;
+  const double budget_mib = 1.2 * kSize / kMiB + 8;
+  EXPECT_LE(peak_mib, budget_mib) << "peak " << peak_mib << " MiB for a page of " << kSize / kMiB << " MiB";
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +70,7 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   size_t fed = 0;
   if (input.empty()) close(in_pipe[1]);
-  ZebRun run{-1, "", false};
+  ZebRun run{-1, "", false, 0};
   char buf[65536];
   for (;;) {
     if (fed < input.size()) {
@@ -97,8 +98,12 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   // deadline holds until it has exited.
   int status = 0;
   while (!run.timed_out) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
+    struct rusage usage {};
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) {
+      run.peak_kib = usage.ru_maxrss;  // KiB on Linux
+      break;
+    }
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid");
     if (Clock::now() >= deadline) run.timed_out = true;
     else usleep(1000);

@@ -89,6 +89,9 @@ int hand_over(const HandOver& h) {
   }
   in_stream = stream_open(h.read_name, h.read_mode);
   if (!in_stream) return fail(h.read_failed);
+  // The work stream read is discarded after the pass, so the part already
+  // read can give its memory back while the pass writes the next one.
+  stream_release_behind(in_stream);
   if (h.write_name) reserve_from(out_stream, stream_source_size(in_stream));
   return 0;
 }

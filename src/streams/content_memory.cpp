@@ -45,6 +45,14 @@ unsigned char* content_resize(unsigned char* data, size_t* capacity, size_t used
   return static_cast<unsigned char*>(p);
 }
 
+void content_release(unsigned char* data, size_t capacity, size_t from, size_t to) {
+  if (capacity < kLarge || to > capacity || from >= to) return;
+  // Whole huge pages only: giving back part of one would split it.
+  uintptr_t first = (reinterpret_cast<uintptr_t>(data) + from + kHugePage - 1) / kHugePage * kHugePage;
+  uintptr_t last = (reinterpret_cast<uintptr_t>(data) + to) / kHugePage * kHugePage;
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 void content_free(unsigned char* data, size_t capacity) {
   if (capacity >= kLarge) munmap(data, capacity);
   else std::free(data);
@@ -58,6 +66,8 @@ unsigned char* content_resize(unsigned char* data, size_t* capacity, size_t, siz
   *capacity = wanted;
   return static_cast<unsigned char*>(p);
 }
+
+void content_release(unsigned char*, size_t, size_t, size_t) {}
 
 void content_free(unsigned char* data, size_t) { std::free(data); }
 

@@ -13,6 +13,12 @@
 // leaves the old block as it was.
 unsigned char* content_resize(unsigned char* data, size_t* capacity, size_t used, size_t wanted);
 
+// Gives the pages of a block from content_resize that lie wholly inside
+// bytes [from, to) back to the system; they read as zero afterwards, and the
+// block keeps its size. Does nothing where pages cannot be given back singly
+// (a small block, or a system without the means).
+void content_release(unsigned char* data, size_t capacity, size_t from, size_t to);
+
 // Gives back a block from content_resize.
 void content_free(unsigned char* data, size_t capacity);
 

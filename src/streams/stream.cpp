@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "streams/content_memory.h"
 #include "streams/file_io.h"
 #include "streams/module_alloc.h"
 #include "streams/read_filter.h"
@@ -327,6 +328,30 @@ int stream_unget(Stream* s, int byte) {
   return c;
 }
 
+namespace {
+
+// A reader that releases behind gives memory back in steps of this many
+// bytes: large enough that the system calls cost nothing next to the bytes
+// read, small enough to keep the memory of a pass near one copy of the text.
+constexpr size_t kReleaseStep = 4 << 20;
+
+// For a reader that releases behind: gives back what lies before the
+// current step, and cuts a run of n bytes at the step's end, so that the
+// caller comes back here as the reading moves on.
+size_t release_passed(Stream* s, size_t n) {
+  WorkStream* w = s->work;
+  if (w->open_count != 1) return n;
+  size_t step_start = s->pos / kReleaseStep * kReleaseStep;
+  if (step_start > s->released) {
+    content_release(w->data, w->block, s->released, step_start);
+    s->released = step_start;
+  }
+  size_t left_in_step = step_start + kReleaseStep - s->pos;
+  return n < left_in_step ? n : left_in_step;
+}
+
+}  // namespace
+
 size_t stream_peek(Stream* s, const unsigned char** data) {
   if (!s->fast_read) return 0;
   size_t n;
@@ -335,6 +360,7 @@ size_t stream_peek(Stream* s, const unsigned char** data) {
     if (s->pos >= w->size) return 0;
     *data = w->data + s->pos;
     n = w->size - s->pos;
+    if (s->release_behind) n = release_passed(s, n);
   } else {
     if (s->rpos == s->rlen && refill(s) == 0) return 0;
     *data = s->rbuf + s->rpos;
@@ -475,6 +501,10 @@ uint64_t stream_source_size(const Stream* s) {
   FileInfo info;
   if (!os_file_info(s->fd, &info)) return 0;
   return info.size;
+}
+
+void stream_release_behind(Stream* s) {
+  if (s->is_work && !s->writing) s->release_behind = true;
 }
 
 void stream_discard_content(const char* name) {

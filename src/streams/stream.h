@@ -49,6 +49,8 @@ struct Stream {
   // Work stream: the store and the offset of the next byte to read or write.
   WorkStream* work;
   size_t pos;
+  bool release_behind;   // reading: bytes passed may give their memory back
+  size_t released;       // reading: content before this offset has been given back
 
   // Disk file. Reading: rbuf[rpos, rlen) holds delivered bytes (the read
   // filter's output). Writing: wbuf[0, wlen) holds bytes as stored on disk
@@ -234,6 +236,15 @@ int stream_reserve(Stream* s, size_t bytes);
 // The size of what a Stream reads: a work stream's content size, a regular
 // disk file's size, or 0 when unknown. A hint for stream_reserve.
 uint64_t stream_source_size(const Stream* s);
+
+// Tells a work stream opened for reading that nothing will read the bytes
+// it has passed, so their memory may go back while the reading goes on (in
+// steps of whole pages, as stream_peek moves past them; runs from
+// stream_peek then end at each step). A pass's input and output are then
+// not both held whole. Only while this Stream is the work stream's one user;
+// ignored for any other Stream. Bytes given back read as zero, so the
+// content must be discarded after the pass.
+void stream_release_behind(Stream* s);
 
 // Releases the memory of a closed work stream's content without removing it:
 // it then reads as empty. For a driver that knows nothing will read it again.

@@ -350,6 +350,49 @@ TEST(StreamPeek, RunsMatchWhatGetWouldReturn) {
   stream_remove("__peek__");
 }
 
+// A reader that gives back what it has passed still sees every byte ahead of
+// it, however it reads them, and gives nothing back while another reader of
+// the same work stream may still need it.
+TEST(StreamPeek, ReleaseBehindLeavesEveryUnreadByteInPlace) {
+  std::string content(11u << 20, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + (i * 7 + (i >> 13)) % 26);
+  put_work_stream("__release__", content);
+  Stream* r = stream_open("__release__", "rb type=memory");
+  Stream* other = stream_open("__release__", "rb type=memory");
+  stream_release_behind(r);
+  std::string seen;
+  std::mt19937 rng(7);
+  for (;;) {
+    const unsigned char* run;
+    if (size_t n = stream_peek(r, &run)) {
+      size_t take = 1 + rng() % n;
+      seen.append(reinterpret_cast<const char*>(run), take);
+      stream_skip(r, take);
+      continue;
+    }
+    int c = stream_get(r);
+    if (stream_at_end(r)) break;
+    seen.push_back(static_cast<char>(c));
+  }
+  EXPECT_TRUE(seen == content);
+  EXPECT_TRUE(drain(other) == content);
+  stream_close(other);
+  stream_close(r);
+
+  // Alone now: the content is given back as the reading goes.
+  r = stream_open("__release__", "rb type=memory");
+  stream_release_behind(r);
+  seen.clear();
+  const unsigned char* run;
+  while (size_t n = stream_peek(r, &run)) {
+    seen.append(reinterpret_cast<const char*>(run), n);
+    stream_skip(r, n);
+  }
+  EXPECT_TRUE(seen == content);
+  stream_close(r);
+  stream_remove("__release__");
+}
+
 // --- Disk files -----------------------------------------------------------
 
 TEST_F(DiskTest, TextModeWriteStoresEachLFAsCRLF) {
