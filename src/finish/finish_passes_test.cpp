@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -325,6 +326,27 @@ TEST(LineFinishing, BulkPathsMatchPerByteRules) {
                                         where + ", disk chunks of " + std::to_string(chunk));
     }
   }
+}
+
+// Pass 4 looks at its input 64 bytes at a time. The same lines at every
+// offset from a block start, in runs cut short as well, so that blanks
+// reach back across a block start, an LF takes the first and the last place
+// of a block, and a line of a piece's length ends on every side of a block.
+TEST(TrimLineEnds, BlockBoundariesMatchPerByteRules) {
+  std::string lines;
+  for (size_t k = 0; k < 70; k += 3) lines += "x" + std::string(k, ' ') + "\n" + std::string(k, '\t') + "\n";
+  lines += std::string("ab  \ncd\0e  \nf \n\0 \n", 20);
+  for (size_t n : {kPiece - 2, kPiece - 1, kPiece, kPiece + 1})
+    lines += xs(n) + "\n" + xs(n - 1) + " \n" + xs(n) + "   \n";
+  for (size_t limit : {0, 64, 1000}) {
+    stream_set_peek_limit(limit);
+    for (size_t shift = 0; shift <= 64; ++shift) {
+      std::string input = shift ? std::string(shift - 1, 'p') + "\n" + lines : lines;
+      expect_same_bytes(run_in_memory(trim_line_ends, input), model_trim(input),
+                        "shift " + std::to_string(shift) + ", runs of " + std::to_string(limit));
+    }
+  }
+  stream_set_peek_limit(0);
 }
 
 }  // namespace
