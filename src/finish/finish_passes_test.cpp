@@ -335,7 +335,8 @@ TEST(LineFinishing, BulkPathsMatchPerByteRules) {
 TEST(TrimLineEnds, BlockBoundariesMatchPerByteRules) {
   std::string lines;
   for (size_t k = 0; k < 70; k += 3) lines += "x" + std::string(k, ' ') + "\n" + std::string(k, '\t') + "\n";
-  lines += std::string("ab  \ncd\0e  \nf \n\0 \n", 20);
+  const char zero_bytes[] = "ab  \ncd\0e  \nf \n\0 \n";
+  lines += std::string(zero_bytes, sizeof zero_bytes - 1);
   for (size_t n : {kPiece - 2, kPiece - 1, kPiece, kPiece + 1})
     lines += xs(n) + "\n" + xs(n - 1) + " \n" + xs(n) + "   \n";
   for (size_t limit : {0, 64, 1000}) {
