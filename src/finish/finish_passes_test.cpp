@@ -109,7 +109,7 @@ TEST(SqueezeBlankLines, Cases) {
 // driver runs them; returns the bytes stored in the file.
 std::string finish_to_disk(std::string_view pass4_input) {
   std::string text = run_in_memory(drop_leading_breaks, run_in_memory(trim_line_ends, pass4_input));
-  std::string path = ::testing::TempDir() + "zeb_finish_output.txt";
+  std::string path = scratch_file("");  // named after the process
   put_work_stream("__finish_in__", text);
   Stream* in = stream_open("__finish_in__", "r type=memory");
   Stream* out = stream_open(path.c_str(), "w");
@@ -286,7 +286,7 @@ Stream* open_disk_input(const std::string& path, std::string_view input, size_t 
 void expect_disk_input_matches_model(Pass pass, std::string (*model)(std::string_view),
                                      std::string_view input, size_t chunk,
                                      const std::string& where) {
-  std::string path = ::testing::TempDir() + "zeb_finish_input.txt";
+  std::string path = scratch_file("");  // named after the process
   std::string delivered;
   Stream* in = open_disk_input(path, input, chunk, &delivered);
   Stream* out = stream_open("__finish_out__", "wb type=memory");
