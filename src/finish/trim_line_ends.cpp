@@ -98,7 +98,8 @@ size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
         carry = m.blank >> 63;
         if (m.lf) start = at + kLineBlock - static_cast<size_t>(__builtin_clzll(m.lf));
         at += kLineBlock;
-        // Copied a block at a time, the bytes come from the cache.
+        // Copied in stretches of kScanBlock, the bytes still come from the
+        // cache that the classification filled.
         if (start - copied >= kScanBlock) {
           stream_put_bytes(out, run + copied, start - copied);
           copied = start;
