@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(SqueezeBlankLines, Cases) {
 // driver runs them; returns the bytes stored in the file.
 std::string finish_to_disk(std::string_view pass4_input) {
   std::string text = run_in_memory(drop_leading_breaks, run_in_memory(trim_line_ends, pass4_input));
-  std::string path = ::testing::TempDir() + "zeb_finish_output.txt";
+  std::string path = scratch_file("");  // named after the process
   put_work_stream("__finish_in__", text);
   Stream* in = stream_open("__finish_in__", "r type=memory");
   Stream* out = stream_open(path.c_str(), "w");
@@ -285,7 +286,7 @@ Stream* open_disk_input(const std::string& path, std::string_view input, size_t 
 void expect_disk_input_matches_model(Pass pass, std::string (*model)(std::string_view),
                                      std::string_view input, size_t chunk,
                                      const std::string& where) {
-  std::string path = ::testing::TempDir() + "zeb_finish_input.txt";
+  std::string path = scratch_file("");  // named after the process
   std::string delivered;
   Stream* in = open_disk_input(path, input, chunk, &delivered);
   Stream* out = stream_open("__finish_out__", "wb type=memory");
@@ -325,6 +326,28 @@ TEST(LineFinishing, BulkPathsMatchPerByteRules) {
                                         where + ", disk chunks of " + std::to_string(chunk));
     }
   }
+}
+
+// Pass 4 looks at its input 64 bytes at a time. The same lines at every
+// offset from a block start, in runs cut short as well, so that blanks
+// reach back across a block start, an LF takes the first and the last place
+// of a block, and a line of a piece's length ends on every side of a block.
+TEST(TrimLineEnds, BlockBoundariesMatchPerByteRules) {
+  std::string lines;
+  for (size_t k = 0; k < 70; k += 3) lines += "x" + std::string(k, ' ') + "\n" + std::string(k, '\t') + "\n";
+  const char zero_bytes[] = "ab  \ncd\0e  \nf \n\0 \n";
+  lines += std::string(zero_bytes, sizeof zero_bytes - 1);
+  for (size_t n : {kPiece - 2, kPiece - 1, kPiece, kPiece + 1})
+    lines += xs(n) + "\n" + xs(n - 1) + " \n" + xs(n) + "   \n";
+  for (size_t limit : {0, 64, 1000}) {
+    stream_set_peek_limit(limit);
+    for (size_t shift = 0; shift <= 64; ++shift) {
+      std::string input = shift ? std::string(shift - 1, 'p') + "\n" + lines : lines;
+      expect_same_bytes(run_in_memory(trim_line_ends, input), model_trim(input),
+                        "shift " + std::to_string(shift) + ", runs of " + std::to_string(limit));
+    }
+  }
+  stream_set_peek_limit(0);
 }
 
 }  // namespace

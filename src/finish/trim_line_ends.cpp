@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "finish/finish_passes.h"
+#include "finish/line_end_scan.h"
 #include "streams/byte_scan.h"
 #include "streams/token_buffer.h"
 
@@ -36,28 +37,94 @@ size_t to_zero(const unsigned char* piece, size_t length) {
   stream_put(out, '\n');
 }
 
-// Takes whole pieces straight out of a run of input, cut as a line read cuts
-// them. Stops before a tail that the run ends before its piece is complete:
-// only a line read can tell whether the data ends there. Returns the number
-// of bytes consumed.
+// Takes one piece straight out of a run of input, cut as a line read cuts
+// it, and writes it trimmed. Returns the number of bytes consumed, or 0 for
+// a tail that the run ends before its piece is complete: only a line read
+// can tell whether the data ends there.
+size_t trim_piece(Stream* out, const unsigned char* at, size_t avail) {
+  size_t take = avail < kMaxPiece ? avail : kMaxPiece;
+  // One scan finds the LF that ends the piece and, on the way, a zero byte
+  // that would cut it short.
+  size_t stop = scan_either(at, take, '\n', 0);
+  bool lf = stop < take && at[stop] == '\n';
+  size_t piece = lf ? stop + 1 : take;
+  size_t length = piece;
+  if (stop < take && at[stop] == 0) {
+    piece = line_take(at, avail, kMaxPiece, &lf);
+    length = to_zero(at, piece);
+  }
+  if (!lf && piece < kMaxPiece) return 0;
+  put_trimmed(out, at, length);
+  return piece;
+}
+
+// Takes whole pieces out of a run of input. Most lines come out as they
+// went in: they fit one line read, hold no zero byte, and end in an LF that
+// no other white space comes before. Blocks of 64 bytes are classified at
+// once and their unchanged lines copied in long stretches; a line that ends
+// in blanks inside a block is trimmed by leaving its blanks out of the copy,
+// its LF serving as the one put back. Only a zero byte, a line longer than
+// a piece, or blanks that reach back past the block's start send one piece
+// through trim_piece. Returns the number of bytes consumed.
 size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
-  size_t used = 0;
-  while (used < size) {
-    const unsigned char* at = run + used;
-    size_t avail = size - used;
-    size_t take = avail < kMaxPiece ? avail : kMaxPiece;
-    // One scan finds the LF that ends the piece and, on the way, a zero
-    // byte that would cut it short.
-    size_t stop = scan_either(at, take, '\n', 0);
-    bool lf = stop < take && at[stop] == '\n';
-    size_t piece = lf ? stop + 1 : take;
-    size_t length = piece;
-    if (stop < take && at[stop] == 0) {
-      piece = line_take(at, avail, kMaxPiece, &lf);
-      length = to_zero(at, piece);
+  size_t copied = 0;   // the bytes from here on are not written yet
+  size_t start = 0;    // where the next line read would begin
+  size_t at = 0;       // the next block
+  uint64_t carry = 0;  // 1 when the byte before the block is a blank of the same line
+  while (size - at >= kLineBlock) {
+    LineBlockMasks m = classify_line_block(run + at);
+    uint64_t trailing = m.lf & ((m.blank << 1) | carry);
+    // Only the block's first line can be longer than a piece: the ones after
+    // it begin inside the block. Without an LF the line goes on past the
+    // block, and is too long once the block ends a piece's length from its
+    // start.
+    size_t first_end = m.lf ? at + static_cast<size_t>(__builtin_ctzll(m.lf)) : at + kLineBlock;
+    bool too_long = first_end - start >= kMaxPiece;
+    uint64_t exact = m.zero;  // the first of these bytes needs trim_piece
+    if (!too_long) {
+      for (; trailing; trailing &= trailing - 1) {
+        unsigned lf = static_cast<unsigned>(__builtin_ctzll(trailing));
+        uint64_t kept = ~m.blank & ((uint64_t{1} << lf) - 1);
+        // Only bytes before a zero byte may go out this way.
+        if (kept == 0 || (m.zero & ((uint64_t{1} << lf) - 1))) {
+          exact |= uint64_t{1} << lf;
+          break;
+        }
+        size_t end = at + kLineBlock - static_cast<size_t>(__builtin_clzll(kept));
+        stream_put_bytes(out, run + copied, end - copied);
+        copied = at + lf;
+      }
+      if (!exact) {
+        carry = m.blank >> 63;
+        if (m.lf) start = at + kLineBlock - static_cast<size_t>(__builtin_clzll(m.lf));
+        at += kLineBlock;
+        // Copied in stretches of kScanBlock, the bytes still come from the
+        // cache that the classification filled.
+        if (start - copied >= kScanBlock) {
+          stream_put_bytes(out, run + copied, start - copied);
+          copied = start;
+        }
+        continue;
+      }
     }
-    if (!lf && piece < kMaxPiece) break;
-    put_trimmed(out, at, length);
+    // The line that needs the exact cut begins after the last LF before the
+    // first byte that makes it change.
+    size_t from = start;
+    if (!too_long) {
+      uint64_t before = m.lf & ((uint64_t{1} << __builtin_ctzll(exact)) - 1);
+      if (before) from = at + kLineBlock - static_cast<size_t>(__builtin_clzll(before));
+    }
+    if (from > copied) stream_put_bytes(out, run + copied, from - copied);
+    size_t piece = trim_piece(out, run + from, size - from);
+    if (piece == 0) return from;
+    start = copied = at = from + piece;
+    carry = 0;  // a line read begins here, whatever came before
+  }
+  if (start > copied) stream_put_bytes(out, run + copied, start - copied);
+  size_t used = start;
+  while (used < size) {
+    size_t piece = trim_piece(out, run + used, size - used);
+    if (piece == 0) break;
     used += piece;
   }
   return used;
