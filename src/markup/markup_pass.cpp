@@ -19,7 +19,8 @@ constexpr size_t kStoreLimit = kTokenBufferSize - 2;
 
 constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be terminated !!\n";
 
-// The upper-cased copy of a complete tag, for the break-tag search.
+// The upper-cased copy of the first bytes of a complete tag, for the
+// break-tag search.
 unsigned char upper_buffer[kTokenBufferSize];
 
 // Writes the stored bytes token_buffer[0, count) as text.
@@ -76,20 +77,25 @@ int tag_break(size_t count) {
   if (begins_table_cell(token_buffer, count)) return kTableCell;
   // A tag longer than every row equals none.
   if (count > kLongestBreakTag) return kNoBreak;
-  // One vector step maps every byte the search can look at; the bytes past
-  // `count` that it also maps are cut off by the zero byte.
-  static_assert(kLongestBreakTag < kBreakView, "a break tag and its zero fit one vector step");
+  // One vector step maps every byte the search can look at; it ignores the
+  // bytes past `count` that are mapped as well.
+  static_assert(kLongestBreakTag <= kBreakView, "a break tag fits one vector step");
   upper16(upper_buffer, token_buffer);
-  upper_buffer[count] = 0;
   return kBreakTagIndex.find(upper_buffer, count);
 }
 
 // Writes the bytes of a tag_break() result other than kNoBreak.
+// The bytes go out in one write of a fixed size, which stores them as one
+// stream_put each would.
 [[gnu::noinline]] void put_break(Stream* out, int row) {
-  if (row != kTableCell) stream_put(out, break_tags[row].byte);
-  if (row == kTableCell || row < kParagraphRows) {
-    stream_put(out, '\r');
-    stream_put(out, '\n');
+  static constexpr unsigned char kLineEnd[2] = {'\r', '\n'};
+  if (row == kTableCell) {
+    stream_put_bytes(out, kLineEnd, 2);
+  } else if (row < kParagraphRows) {
+    const unsigned char bytes[3] = {static_cast<unsigned char>(break_tags[row].byte), '\r', '\n'};
+    stream_put_bytes(out, bytes, 3);
+  } else {
+    stream_put(out, break_tags[row].byte);
   }
 }
 
