@@ -8,6 +8,7 @@
 #include "markup/break_tags.h"
 #include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
+#include "markup/text_run.h"
 #include "streams/token_buffer.h"
 
 namespace {
@@ -54,16 +55,23 @@ bool skip_comment(Source& in, Stream* out) {
   return true;
 }
 
-// Whether the upper-cased text of a tag of `count` stored bytes begins with
-// "<TD ". Upper-casing changes only 'a' to 'z', and x | 0x20 is 't' for
-// exactly 'T' and 't' (and 'd' for 'D' and 'd'), so the stored bytes tell.
-bool begins_table_cell(const unsigned char* tag, size_t count) {
-  return count >= 4 && tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'd' &&
-         tag[3] == ' ';
+// Whether the upper-cased text `upper` of a tag of `count` stored bytes
+// begins with "<TD ".
+bool begins_table_cell(const unsigned char* upper, size_t count) {
+  return count >= 4 && std::memcmp(upper, "<TD ", 4) == 0;
 }
 
-// The most bytes of a tag that tag_break() reads: the "<TD " rule looks at
-// four, the row search at no more than one vector step of upper-casing.
+// Whether some row of the break-tag table begins with "<TD ".
+constexpr bool a_row_begins_table_cell() {
+  for (size_t r = 0; r < kBreakTagRows; ++r) {
+    const char* t = break_tags[r].text;
+    if (t[0] == '<' && t[1] == 'T' && t[2] == 'D' && t[3] == ' ') return true;
+  }
+  return false;
+}
+
+// The most bytes of a tag that tag_break() reads: one vector step of
+// upper-casing, which holds the four bytes of the "<TD " rule and every row.
 constexpr size_t kBreakView = 16;
 
 constexpr int kNoBreak = -1;
@@ -73,14 +81,13 @@ constexpr int kTableCell = -2;
 // equals once upper-cased, kTableCell for the "<TD " rule, or kNoBreak.
 // Row 0 comes before the rule and rows 1 on after it; as no row begins with
 // "<TD ", the rule can go first.
-int tag_break(size_t count) {
-  if (begins_table_cell(token_buffer, count)) return kTableCell;
-  // A tag longer than every row equals none.
-  if (count > kLongestBreakTag) return kNoBreak;
-  // One vector step maps every byte the search can look at; it ignores the
-  // bytes past `count` that are mapped as well.
+inline int tag_break(size_t count) {
+  static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
+  // One vector step maps every byte the rule and the search look at; they
+  // ignore the bytes past `count` that are mapped as well.
   static_assert(kLongestBreakTag <= kBreakView, "a break tag fits one vector step");
   upper16(upper_buffer, token_buffer);
+  if (begins_table_cell(upper_buffer, count)) return kTableCell;
   return kBreakTagIndex.find(upper_buffer, count);
 }
 
@@ -186,7 +193,7 @@ size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* lin
   const unsigned char* end = run + size;
   while (pos < end) {
     const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
-    if (lt > pos) stream_put_bytes(out, pos, static_cast<size_t>(lt - pos));
+    if (lt > pos) put_text_run(out, pos, static_cast<size_t>(lt - pos), static_cast<size_t>(end - pos));
     pos = lt;
     if (lt == end) break;
     RunSource source{lt + 1, end};

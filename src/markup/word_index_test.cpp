@@ -89,6 +89,11 @@ TEST(WordIndex, NearMissesOfEveryRow) {
     if (text.size() < kWordIndexText) {
       for (unsigned char c : {'\0', '0', 'P', '\xE0'}) expect_same(kIndex, kRows, kCount, text + char(c));
     }
+    // Zero bytes added up to the longest text: the same words, other lengths.
+    for (std::string padded = text; padded.size() < kWordIndexText;) {
+      padded += '\0';
+      expect_same(kIndex, kRows, kCount, padded);
+    }
     for (size_t i = 0; i < text.size(); ++i) {
       std::string changed = text;
       for (int bit = 0; bit < 8; ++bit) {
