@@ -8,7 +8,7 @@
 #include "markup/break_tags.h"
 #include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
-#include "markup/text_run.h"
+#include "markup/text_out.h"
 #include "streams/token_buffer.h"
 
 namespace {
@@ -24,16 +24,20 @@ constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be termi
 // break-tag search.
 unsigned char upper_buffer[kTokenBufferSize];
 
+// The buffer of StagedText.
+unsigned char text_stage[kTextStage];
+
 // Writes the stored bytes token_buffer[0, count) as text.
-void put_stored(Stream* out, size_t count) {
+template <typename Out>
+void put_stored(Out& out, size_t count) {
   token_buffer[count] = 0;
-  stream_put_string(out, reinterpret_cast<const char*>(token_buffer));
+  out.put_string(reinterpret_cast<const char*>(token_buffer));
 }
 
 // Comment: token_buffer holds "<!--". Only '-' and '>' are stored, so the
 // first '>' read always completes "-->". False when the run ran out.
-template <typename Source>
-bool skip_comment(Source& in, Stream* out) {
+template <typename Source, typename Out>
+bool skip_comment(Source& in, Out& out) {
   size_t count = 4;
   for (;;) {
     // "Any other byte is dropped": a stretch of bytes that are neither '-'
@@ -51,7 +55,7 @@ bool skip_comment(Source& in, Stream* out) {
   }
   // A '>' that lands exactly on the limit still ends the comment, and the
   // message is written all the same.
-  if (count == kStoreLimit || in.over()) stream_put_string(out, kCommentMessage);
+  if (count == kStoreLimit || in.over()) out.put_string(kCommentMessage);
   return true;
 }
 
@@ -92,23 +96,19 @@ inline int tag_break(size_t count) {
 }
 
 // Writes the bytes of a tag_break() result other than kNoBreak.
-// The bytes go out in one write of a fixed size, which stores them as one
-// stream_put each would.
-[[gnu::noinline]] void put_break(Stream* out, int row) {
-  static constexpr unsigned char kLineEnd[2] = {'\r', '\n'};
-  if (row == kTableCell) {
-    stream_put_bytes(out, kLineEnd, 2);
-  } else if (row < kParagraphRows) {
-    const unsigned char bytes[3] = {static_cast<unsigned char>(break_tags[row].byte), '\r', '\n'};
-    stream_put_bytes(out, bytes, 3);
-  } else {
-    stream_put(out, break_tags[row].byte);
+template <typename Out>
+[[gnu::noinline]] void put_break(Out& out, int row) {
+  if (row != kTableCell) out.put(break_tags[row].byte);
+  if (row == kTableCell || row < kParagraphRows) {
+    out.put('\r');
+    out.put('\n');
   }
 }
 
 // Writes the bytes for a complete tag of `count` stored bytes. Most tags
 // leave nothing, and then nothing is called to write it.
-inline void write_tag_break(Stream* out, size_t count) {
+template <typename Out>
+inline void write_tag_break(Out& out, size_t count) {
   int row = tag_break(count);
   if (row != kNoBreak) put_break(out, row);
 }
@@ -117,8 +117,8 @@ inline void write_tag_break(Stream* out, size_t count) {
 // in hand. A tag is complete only when its '>' arrives while fewer than
 // kStoreLimit bytes are stored; anything else goes back into the text as it
 // was read. False when the run ran out.
-template <typename Source>
-bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
+template <typename Source, typename Out>
+bool collect_tag(Source& in, Out& out, Stream* link, size_t count, int c) {
   while (c != '>' && !in.over() && count < kStoreLimit) {
     token_buffer[count++] = static_cast<unsigned char>(c);
     // The loop stores the bytes before the next '>' one by one; here they
@@ -163,8 +163,8 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
 
 // A '<' has been read: reads the opening ("<", "<!", "<!-" or "<!--") and
 // hands over to the comment or the tag. False when the run ran out.
-template <typename Source>
-bool open_markup(Source& in, Stream* out, Stream* link) {
+template <typename Source, typename Out>
+bool open_markup(Source& in, Out& out, Stream* link) {
   size_t count = 0;
   token_buffer[count++] = '<';
   int c;
@@ -187,19 +187,22 @@ bool open_markup(Source& in, Stream* out, Stream* link) {
 // The main loop over a run of input that stream_peek shows: the text before
 // each '<' goes out in one piece, and each tag or comment is read from the
 // run. Stops at the first one that the run cuts off, which the Stream then
-// reads. Returns the number of bytes used.
+// reads. Returns the number of bytes used; everything written for them has
+// reached `out`.
 size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
+  StagedText text{out, text_stage};
   const unsigned char* pos = run;
   const unsigned char* end = run + size;
   while (pos < end) {
     const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
-    if (lt > pos) put_text_run(out, pos, static_cast<size_t>(lt - pos), static_cast<size_t>(end - pos));
+    if (lt > pos) text.put_run(pos, static_cast<size_t>(lt - pos), static_cast<size_t>(end - pos));
     pos = lt;
     if (lt == end) break;
     RunSource source{lt + 1, end};
-    if (!open_markup(source, out, link)) break;
+    if (!open_markup(source, text, link)) break;
     pos = source.pos;
   }
+  text.flush();
   return static_cast<size_t>(pos - run);
 }
 
@@ -207,6 +210,7 @@ size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* lin
 
 void strip_markup(Stream* in, Stream* out, Stream* link) {
   StreamSource source{in};
+  DirectText text{out};
   for (;;) {
     const unsigned char* run;
     if (size_t n = stream_peek(in, &run)) {
@@ -216,7 +220,7 @@ void strip_markup(Stream* in, Stream* out, Stream* link) {
     }
     int c = stream_get(in);
     if (stream_input_over(in)) return;
-    if (c == '<') open_markup(source, out, link);
-    else stream_put(out, c);
+    if (c == '<') open_markup(source, text, link);
+    else text.put(c);
   }
 }
