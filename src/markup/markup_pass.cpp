@@ -97,7 +97,7 @@ inline int tag_break(size_t count) {
 
 // Writes the bytes of a tag_break() result other than kNoBreak.
 template <typename Out>
-[[gnu::noinline]] void put_break(Out& out, int row) {
+inline void put_break(Out& out, int row) {
   if (row != kTableCell) out.put(break_tags[row].byte);
   if (row == kTableCell || row < kParagraphRows) {
     out.put('\r');
