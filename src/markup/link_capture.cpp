@@ -2,24 +2,26 @@
 
 #include <cstring>
 
-// True when the four bytes of `word` occur in bytes[0, n).
-static bool holds_word(const unsigned char* bytes, size_t n, const char* word) {
-  const unsigned char first = static_cast<unsigned char>(word[0]);
-  size_t i = 0;
-  while (i + 4 <= n) {
-    const void* hit = std::memchr(bytes + i, first, n - i - 3);
-    if (!hit) return false;
-    i = static_cast<size_t>(static_cast<const unsigned char*>(hit) - bytes);
-    if (std::memcmp(bytes + i, word, 4) == 0) return true;
-    ++i;
+#include "streams/byte_scan.h"
+
+// True when "href" or "HREF" occurs in bytes[0, n). Both begin with 'h' or
+// 'H', so one scan for either byte finds every place worth comparing, and
+// the tag is read once instead of once per form.
+static bool holds_link_word(const unsigned char* bytes, size_t n) {
+  if (n < 4) return false;
+  const size_t last = n - 4;  // the last place a form can begin
+  for (size_t i = 0; i <= last; ++i) {
+    i += scan_either(bytes + i, last + 1 - i, 'h', 'H');
+    if (i > last) return false;
+    if (std::memcmp(bytes + i, "href", 4) == 0 || std::memcmp(bytes + i, "HREF", 4) == 0) return true;
   }
   return false;
 }
 
 size_t capture_link(Stream* link, unsigned char* tag, size_t count) {
-  // The two searches are separate on purpose: mixed-case forms such as
-  // "Href" are not links here.
-  if (!holds_word(tag, count, "href") && !holds_word(tag, count, "HREF")) return count;
+  // Only the two forms count: mixed-case ones such as "Href" are not links
+  // here.
+  if (!holds_link_word(tag, count)) return count;
   tag[count++] = '>';
   tag[count] = 0;
   stream_put_string(link, reinterpret_cast<const char*>(tag));

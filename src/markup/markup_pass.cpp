@@ -8,6 +8,7 @@
 #include "markup/break_tags.h"
 #include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
+#include "markup/text_out.h"
 #include "streams/token_buffer.h"
 
 namespace {
@@ -19,19 +20,24 @@ constexpr size_t kStoreLimit = kTokenBufferSize - 2;
 
 constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be terminated !!\n";
 
-// The upper-cased copy of a complete tag, for the break-tag search.
+// The upper-cased copy of the first bytes of a complete tag, for the
+// break-tag search.
 unsigned char upper_buffer[kTokenBufferSize];
 
+// The buffer of StagedText.
+unsigned char text_stage[kTextStage];
+
 // Writes the stored bytes token_buffer[0, count) as text.
-void put_stored(Stream* out, size_t count) {
+template <typename Out>
+void put_stored(Out& out, size_t count) {
   token_buffer[count] = 0;
-  stream_put_string(out, reinterpret_cast<const char*>(token_buffer));
+  out.put_string(reinterpret_cast<const char*>(token_buffer));
 }
 
 // Comment: token_buffer holds "<!--". Only '-' and '>' are stored, so the
 // first '>' read always completes "-->". False when the run ran out.
-template <typename Source>
-bool skip_comment(Source& in, Stream* out) {
+template <typename Source, typename Out>
+bool skip_comment(Source& in, Out& out) {
   size_t count = 4;
   for (;;) {
     // "Any other byte is dropped": a stretch of bytes that are neither '-'
@@ -49,20 +55,27 @@ bool skip_comment(Source& in, Stream* out) {
   }
   // A '>' that lands exactly on the limit still ends the comment, and the
   // message is written all the same.
-  if (count == kStoreLimit || in.over()) stream_put_string(out, kCommentMessage);
+  if (count == kStoreLimit || in.over()) out.put_string(kCommentMessage);
   return true;
 }
 
-// Whether the upper-cased text of a tag of `count` stored bytes begins with
-// "<TD ". Upper-casing changes only 'a' to 'z', and x | 0x20 is 't' for
-// exactly 'T' and 't' (and 'd' for 'D' and 'd'), so the stored bytes tell.
-bool begins_table_cell(const unsigned char* tag, size_t count) {
-  return count >= 4 && tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'd' &&
-         tag[3] == ' ';
+// Whether the upper-cased text `upper` of a tag of `count` stored bytes
+// begins with "<TD ".
+bool begins_table_cell(const unsigned char* upper, size_t count) {
+  return count >= 4 && std::memcmp(upper, "<TD ", 4) == 0;
 }
 
-// The most bytes of a tag that tag_break() reads: the "<TD " rule looks at
-// four, the row search at no more than one vector step of upper-casing.
+// Whether some row of the break-tag table begins with "<TD ".
+constexpr bool a_row_begins_table_cell() {
+  for (size_t r = 0; r < kBreakTagRows; ++r) {
+    const char* t = break_tags[r].text;
+    if (t[0] == '<' && t[1] == 'T' && t[2] == 'D' && t[3] == ' ') return true;
+  }
+  return false;
+}
+
+// The most bytes of a tag that tag_break() reads: one vector step of
+// upper-casing, which holds the four bytes of the "<TD " rule and every row.
 constexpr size_t kBreakView = 16;
 
 constexpr int kNoBreak = -1;
@@ -72,30 +85,30 @@ constexpr int kTableCell = -2;
 // equals once upper-cased, kTableCell for the "<TD " rule, or kNoBreak.
 // Row 0 comes before the rule and rows 1 on after it; as no row begins with
 // "<TD ", the rule can go first.
-int tag_break(size_t count) {
-  if (begins_table_cell(token_buffer, count)) return kTableCell;
-  // A tag longer than every row equals none.
-  if (count > kLongestBreakTag) return kNoBreak;
-  // One vector step maps every byte the search can look at; the bytes past
-  // `count` that it also maps are cut off by the zero byte.
-  static_assert(kLongestBreakTag < kBreakView, "a break tag and its zero fit one vector step");
+inline int tag_break(size_t count) {
+  static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
+  // One vector step maps every byte the rule and the search look at; they
+  // ignore the bytes past `count` that are mapped as well.
+  static_assert(kLongestBreakTag <= kBreakView, "a break tag fits one vector step");
   upper16(upper_buffer, token_buffer);
-  upper_buffer[count] = 0;
+  if (begins_table_cell(upper_buffer, count)) return kTableCell;
   return kBreakTagIndex.find(upper_buffer, count);
 }
 
 // Writes the bytes of a tag_break() result other than kNoBreak.
-[[gnu::noinline]] void put_break(Stream* out, int row) {
-  if (row != kTableCell) stream_put(out, break_tags[row].byte);
+template <typename Out>
+inline void put_break(Out& out, int row) {
+  if (row != kTableCell) out.put(break_tags[row].byte);
   if (row == kTableCell || row < kParagraphRows) {
-    stream_put(out, '\r');
-    stream_put(out, '\n');
+    out.put('\r');
+    out.put('\n');
   }
 }
 
 // Writes the bytes for a complete tag of `count` stored bytes. Most tags
 // leave nothing, and then nothing is called to write it.
-inline void write_tag_break(Stream* out, size_t count) {
+template <typename Out>
+inline void write_tag_break(Out& out, size_t count) {
   int row = tag_break(count);
   if (row != kNoBreak) put_break(out, row);
 }
@@ -104,8 +117,8 @@ inline void write_tag_break(Stream* out, size_t count) {
 // in hand. A tag is complete only when its '>' arrives while fewer than
 // kStoreLimit bytes are stored; anything else goes back into the text as it
 // was read. False when the run ran out.
-template <typename Source>
-bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
+template <typename Source, typename Out>
+bool collect_tag(Source& in, Out& out, Stream* link, size_t count, int c) {
   while (c != '>' && !in.over() && count < kStoreLimit) {
     token_buffer[count++] = static_cast<unsigned char>(c);
     // The loop stores the bytes before the next '>' one by one; here they
@@ -150,8 +163,8 @@ bool collect_tag(Source& in, Stream* out, Stream* link, size_t count, int c) {
 
 // A '<' has been read: reads the opening ("<", "<!", "<!-" or "<!--") and
 // hands over to the comment or the tag. False when the run ran out.
-template <typename Source>
-bool open_markup(Source& in, Stream* out, Stream* link) {
+template <typename Source, typename Out>
+bool open_markup(Source& in, Out& out, Stream* link) {
   size_t count = 0;
   token_buffer[count++] = '<';
   int c;
@@ -174,19 +187,22 @@ bool open_markup(Source& in, Stream* out, Stream* link) {
 // The main loop over a run of input that stream_peek shows: the text before
 // each '<' goes out in one piece, and each tag or comment is read from the
 // run. Stops at the first one that the run cuts off, which the Stream then
-// reads. Returns the number of bytes used.
+// reads. Returns the number of bytes used; everything written for them has
+// reached `out`.
 size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
+  StagedText text{out, text_stage};
   const unsigned char* pos = run;
   const unsigned char* end = run + size;
   while (pos < end) {
     const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
-    if (lt > pos) stream_put_bytes(out, pos, static_cast<size_t>(lt - pos));
+    if (lt > pos) text.put_run(pos, static_cast<size_t>(lt - pos), static_cast<size_t>(end - pos));
     pos = lt;
     if (lt == end) break;
     RunSource source{lt + 1, end};
-    if (!open_markup(source, out, link)) break;
+    if (!open_markup(source, text, link)) break;
     pos = source.pos;
   }
+  text.flush();
   return static_cast<size_t>(pos - run);
 }
 
@@ -194,6 +210,7 @@ size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* lin
 
 void strip_markup(Stream* in, Stream* out, Stream* link) {
   StreamSource source{in};
+  DirectText text{out};
   for (;;) {
     const unsigned char* run;
     if (size_t n = stream_peek(in, &run)) {
@@ -203,7 +220,7 @@ void strip_markup(Stream* in, Stream* out, Stream* link) {
     }
     int c = stream_get(in);
     if (stream_input_over(in)) return;
-    if (c == '<') open_markup(source, out, link);
-    else stream_put(out, c);
+    if (c == '<') open_markup(source, text, link);
+    else text.put(c);
   }
 }

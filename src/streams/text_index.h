@@ -1,6 +1,5 @@
 // A compile-time index for the constant tables of (text, byte) rows that are
-// searched by whole text, the first equal row winning: the break tags and
-// the entity tables.
+// searched by whole text, the first equal row winning: the entity tables.
 //
 // The rows are grouped by the length and the last byte of their text, and
 // each group keeps its rows in table order. A text needs comparing only with
