@@ -372,12 +372,12 @@ constexpr size_t row_count(const EntityRow* table) {
 
 // Searching 200 rows one after another per reference is slow on pages full
 // of references; each table gets an index.
-using EntityIndex = TextIndex<EntityRow, kTableCapacity, 64>;
+using EntityIndex = TextIndex<EntityRow, kTableCapacity, 256>;
 
 constexpr EntityIndex index_of(const EntityRow* table) {
   // The last row is always null: a table never fills the capacity.
   if (row_count(table) >= kTableCapacity) throw "entity table too long";
-  return make_text_index<kTableCapacity, 64>(table, row_count(table));
+  return make_text_index<kTableCapacity, 256>(table, row_count(table));
 }
 
 constexpr EntityIndex kIndexes[] = {
@@ -392,7 +392,12 @@ int find_entity(const EntityRow* table, const char* text) {
     if (ix.table != table) continue;
     size_t length = 0;  // up to one byte more than the longest row
     while (length <= ix.longest && text[length] != '\0') ++length;
-    int row = ix.find(reinterpret_cast<const unsigned char*>(text), length);
+    if (length > ix.longest) return -1;
+    // The search reads a fixed number of bytes; the caller's text may be
+    // shorter.
+    unsigned char padded[kIndexedText] = {};
+    std::memcpy(padded, text, length);
+    int row = ix.find(padded, length);
     return row < 0 ? -1 : table[row].byte;
   }
   // A table of someone else's: its rows in order.

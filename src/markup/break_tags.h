@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "markup/word_index.h"
+#include "streams/text_index.h"
 
 struct BreakTag {
   const char* text;  // upper-case tag text without its '>', zero-terminated
@@ -31,7 +31,7 @@ constexpr int kParagraphRows = 2;
 constexpr size_t kBreakTagRows = sizeof break_tags / sizeof break_tags[0] - 1;  // the final row not counted
 
 // Finds the first equal row of the table (compared without the final row).
-inline constexpr auto kBreakTagIndex = make_word_index<64>(break_tags, kBreakTagRows);
+inline constexpr auto kBreakTagIndex = make_text_index<kBreakTagRows, 64>(break_tags, kBreakTagRows);
 
 // A tag with more stored bytes than this equals no row.
 constexpr size_t kLongestBreakTag = kBreakTagIndex.longest;

@@ -1,69 +1,146 @@
 // A compile-time index for the constant tables of (text, byte) rows that are
-// searched by whole text, the first equal row winning: the entity tables.
+// searched by whole text, the first equal row winning: the break tags and
+// the entity tables.
 //
-// The rows are grouped by the length and the last byte of their text, and
-// each group keeps its rows in table order. A text needs comparing only with
-// the rows of its own group, and the first equal row there is the first
-// equal row of the table. The index is built by the compiler from the table
-// itself, so it can neither be missing nor disagree with the rows.
+// A text of up to 16 bytes is packed into two 64-bit words (byte i at bits
+// 8 * (i % 8) of word i / 8, the bytes past its length zero), so that rows
+// are compared two words and a length at a time, never byte by byte. The
+// rows are put in groups by a multiplicative hash of those words; each group
+// keeps its rows in table order, so the first equal row of a group is the
+// first equal row of the table. The compiler picks, among a fixed list of
+// multipliers, the one that leaves the largest group smallest; for the break
+// tags every group then holds one row at most. The index is built from the
+// table itself, so it can neither be missing nor disagree with the rows.
 #ifndef ZEB_STREAMS_TEXT_INDEX_H_
 #define ZEB_STREAMS_TEXT_INDEX_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
-constexpr size_t text_group(size_t length, unsigned char last, size_t groups) {
-  return (length * 7 + last) % groups;
+// The most bytes a row text may have, and the bytes find() reads.
+constexpr size_t kIndexedText = 16;
+
+// The eight bytes at `bytes` as a word, byte i at bits 8 * i, whatever the
+// byte order of the machine.
+inline uint64_t text_word(const unsigned char* bytes) {
+  uint64_t w;
+  std::memcpy(&w, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// A mask of the low `n` bytes of a word, n from 0 to 8.
+constexpr uint64_t low_bytes(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+// What a text is hashed by: both words and the length.
+constexpr uint64_t text_key(uint64_t first, uint64_t second, size_t length) {
+  return first + second * 0xC2B2AE3D27D4EB4Fu + length;
+}
+
+// The group of a key: the top bits of a multiplicative hash. `groups` is a
+// power of two.
+constexpr size_t text_group(uint64_t key, uint64_t multiplier, size_t groups) {
+  return groups == 1 ? 0 : static_cast<size_t>((key * multiplier) >> (64 - std::countr_zero(groups)));
 }
 
 // An index over the first `count` rows of `table`, for tables of at most
-// Capacity rows, with Groups groups. Row is any struct with a zero-terminated
-// `text`.
+// Capacity rows, with Groups groups (a power of two). Row is any struct with
+// a zero-terminated `text`.
 template <typename Row, size_t Capacity, size_t Groups>
 struct TextIndex {
+  struct Entry {
+    uint64_t first, second;  // the packed text
+    unsigned char length;
+    unsigned short row;
+  };
   const Row* table;
-  size_t longest;                      // no row text is longer
-  unsigned char length[Capacity];      // of each row's text
-  unsigned short first[Groups + 1];    // rows of group g: row[first[g], first[g + 1])
-  unsigned short row[Capacity];
+  size_t longest;                    // no row text is longer
+  uint64_t multiplier;
+  unsigned short start[Groups + 1];  // entries of group g: entry[start[g], start[g + 1])
+  Entry entry[Capacity];
 
   // The number of the first row whose whole text is the `size` bytes at
-  // `text`, or -1 when no row has that text.
+  // `text`, or -1 when no row has that text. Reads kIndexedText bytes at
+  // `text` whatever `size` is; those past `size` do not matter.
   int find(const unsigned char* text, size_t size) const {
     if (size > longest) return -1;
-    size_t g = text_group(size, size ? text[size - 1] : 0, Groups);
-    for (size_t k = first[g]; k < first[g + 1]; ++k) {
-      size_t r = row[k];
-      if (length[r] != size) continue;
-      const char* row_text = table[r].text;
-      size_t i = 0;
-      while (i < size && static_cast<unsigned char>(row_text[i]) == text[i]) ++i;
-      if (i == size) return static_cast<int>(r);
+    uint64_t first = text_word(text) & low_bytes(size);
+    uint64_t second = size > 8 ? text_word(text + 8) & low_bytes(size - 8) : 0;
+    size_t g = text_group(text_key(first, second, size), multiplier, Groups);
+    for (size_t k = start[g]; k < start[g + 1]; ++k) {
+      const Entry& e = entry[k];
+      if (e.first == first && e.second == second && e.length == size) return e.row;
     }
     return -1;
   }
 };
 
+// Candidate multipliers: odd, with their bits spread (a SplitMix64 step).
+constexpr uint64_t text_multiplier(uint64_t n) {
+  uint64_t z = n * 0x9E3779B97F4A7C15u + 0x9E3779B97F4A7C15u;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return (z ^ (z >> 31)) | 1;
+}
+
+// How many multipliers the compiler tries before it keeps the best one.
+constexpr uint64_t kMultiplierTries = 1000;
+
 template <size_t Capacity, size_t Groups, typename Row>
 constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, size_t count) {
+  static_assert(std::has_single_bit(Groups), "text index: groups must be a power of two");
   // Evaluated by the compiler: a table that does not fit stops the build.
   if (count > Capacity) throw "text index: more rows than its capacity";
   TextIndex<Row, Capacity, Groups> ix{};
   ix.table = table;
+  uint64_t words[Capacity][2] = {};
+  size_t length[Capacity] = {};
+  bool kept[Capacity] = {};
+  for (size_t r = 0; r < count; ++r) {
+    size_t n = 0;
+    for (; table[r].text[n]; ++n) {
+      if (n == kIndexedText) throw "text index: row text too long";
+      words[r][n / 8] |= uint64_t{static_cast<unsigned char>(table[r].text[n])} << (8 * (n % 8));
+    }
+    length[r] = n;
+    if (n > ix.longest) ix.longest = n;
+    // A row whose text an earlier row has is never the first equal row.
+    kept[r] = true;
+    for (size_t q = 0; q < r && kept[r]; ++q)
+      if (words[q][0] == words[r][0] && words[q][1] == words[r][1] && length[q] == length[r]) kept[r] = false;
+  }
+  size_t best_largest = count + 1;
+  for (uint64_t attempt = 0; attempt < kMultiplierTries && best_largest > 1; ++attempt) {
+    uint64_t multiplier = text_multiplier(attempt);
+    size_t in_group[Groups] = {};
+    size_t largest = 0;
+    for (size_t r = 0; r < count; ++r) {
+      if (!kept[r]) continue;
+      size_t g = text_group(text_key(words[r][0], words[r][1], length[r]), multiplier, Groups);
+      if (++in_group[g] > largest) largest = in_group[g];
+    }
+    if (largest < best_largest) {
+      best_largest = largest;
+      ix.multiplier = multiplier;
+    }
+  }
   size_t group[Capacity] = {};
   size_t in_group[Groups] = {};
   for (size_t r = 0; r < count; ++r) {
-    size_t n = 0;
-    while (table[r].text[n]) ++n;
-    if (n > 255) throw "text index: row text too long";
-    ix.length[r] = static_cast<unsigned char>(n);
-    if (n > ix.longest) ix.longest = n;
-    group[r] = text_group(n, n ? static_cast<unsigned char>(table[r].text[n - 1]) : 0, Groups);
+    if (!kept[r]) continue;
+    group[r] = text_group(text_key(words[r][0], words[r][1], length[r]), ix.multiplier, Groups);
     ++in_group[group[r]];
   }
-  for (size_t g = 0; g < Groups; ++g) ix.first[g + 1] = static_cast<unsigned short>(ix.first[g] + in_group[g]);
+  for (size_t g = 0; g < Groups; ++g) ix.start[g + 1] = static_cast<unsigned short>(ix.start[g] + in_group[g]);
   size_t fill[Groups] = {};
-  for (size_t g = 0; g < Groups; ++g) fill[g] = ix.first[g];
-  for (size_t r = 0; r < count; ++r) ix.row[fill[group[r]]++] = static_cast<unsigned short>(r);
+  for (size_t g = 0; g < Groups; ++g) fill[g] = ix.start[g];
+  for (size_t r = 0; r < count; ++r) {
+    if (!kept[r]) continue;
+    ix.entry[fill[group[r]]++] = {words[r][0], words[r][1], static_cast<unsigned char>(length[r]),
+                                  static_cast<unsigned short>(r)};
+  }
   return ix;
 }
 

@@ -1,8 +1,11 @@
 #include "streams/text_index.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -11,50 +14,105 @@ struct Row {
   int byte;
 };
 
-// Repeated texts, texts that are prefixes of others and texts that differ
-// only in case, so that only the first equal row of the whole text is right.
+// Repeated texts, prefixes of others, texts that differ only in case or in
+// their last byte, texts on both sides of the 8-byte word boundary and of
+// the most bytes a text may have, and the empty text.
 constexpr Row kRows[] = {
-    {"&amp", 1}, {"&AMP", 2}, {"&am", 3}, {"&amp", 4}, {"<P", 5},
-    {"", 6},     {"&ampx", 7}, {"<P", 8}, {"&#X41", 9},
+    {"<P", 1},        {"</P", 2},         {"<p", 3},           {"<P", 4},
+    {"", 5},          {"<PRE", 6},        {"<PRF", 7},         {"12345678", 8},
+    {"1234567", 9},   {"123456789", 10},  {"12345678X", 11},   {"123456789ABCDEF0", 12},
+    {"123456789ABCDEF", 13}, {"\xE0\xFF", 14}, {"<FONT colo", 15}, {"12345678", 16},
 };
 constexpr size_t kCount = sizeof kRows / sizeof kRows[0];
-
-// One group: every row is compared, in table order. Many groups: rows are
-// spread out, and a group must keep its rows in table order.
-constexpr auto kOneGroup = make_text_index<16, 1>(kRows, kCount);
-constexpr auto kManyGroups = make_text_index<16, 64>(kRows, kCount);
+constexpr auto kIndex = make_text_index<kCount, 32>(kRows, kCount);
+// One group: every row is compared, and the group keeps table order.
+constexpr auto kOneGroup = make_text_index<kCount, 1>(kRows, kCount);
 // Only the first rows are indexed; the rest are not part of the table.
-constexpr auto kFirstTwo = make_text_index<16, 8>(kRows, 2);
+constexpr auto kFirstTwo = make_text_index<kCount, 4>(kRows, 2);
 
-int find(const TextIndex<Row, 16, 1>& ix, const char* text) {
-  return ix.find(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
-}
-int find(const TextIndex<Row, 16, 64>& ix, const char* text) {
-  return ix.find(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+// The search as the rule states it: the first row, in table order, whose
+// whole text equals the given bytes.
+template <typename R>
+int first_equal_row(const R* table, size_t count, const unsigned char* text, size_t size) {
+  for (size_t r = 0; r < count; ++r) {
+    if (std::strlen(table[r].text) == size && std::memcmp(table[r].text, text, size) == 0) {
+      return static_cast<int>(r);
+    }
+  }
+  return -1;
 }
 
-TEST(TextIndex, FindsTheFirstRowWithTheWholeText) {
-  struct Case {
-    const char* text;
-    int row;
-  } cases[] = {
-      {"&amp", 0}, {"&AMP", 1}, {"&am", 2},    {"<P", 4},   {"", 5},
-      {"&ampx", 6}, {"&#X41", 8}, {"&Amp", -1}, {"&a", -1}, {"&ampxy", -1},
-      {"<p", -1},  {"&#x41", -1}, {"&ampy", -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.row, find(kOneGroup, c.text)) << c.text;
-    EXPECT_EQ(c.row, find(kManyGroups, c.text)) << c.text;
+// The index reads 16 bytes whatever the size: the bytes past it are filled
+// with each of these, which must change nothing.
+constexpr unsigned char kFillers[] = {0, '8', 'X', 0xFF};
+
+template <typename Index, typename R>
+void expect_same(const Index& ix, const R* table, size_t count, const std::string& text) {
+  for (unsigned char fill : kFillers) {
+    unsigned char buffer[kIndexedText];
+    std::memset(buffer, fill, sizeof buffer);
+    std::memcpy(buffer, text.data(), text.size());
+    ASSERT_EQ(ix.find(buffer, text.size()), first_equal_row(table, count, buffer, text.size()))
+        << "text '" << text << "' (" << text.size() << " bytes), filler " << int(fill);
   }
 }
 
-TEST(TextIndex, LooksOnlyAtTheGivenBytesAndRows) {
-  // The size decides the text: bytes after it are not part of it.
-  EXPECT_EQ(2, kManyGroups.find(reinterpret_cast<const unsigned char*>("&amp"), 3));
-  EXPECT_EQ(5u, kManyGroups.longest);
-  EXPECT_EQ(0, kFirstTwo.find(reinterpret_cast<const unsigned char*>("&amp"), 4));
-  EXPECT_EQ(-1, kFirstTwo.find(reinterpret_cast<const unsigned char*>("&am"), 3));
-  EXPECT_EQ(-1, kFirstTwo.find(reinterpret_cast<const unsigned char*>("<P"), 2));
+TEST(TextIndex, FindsTheFirstRowWithTheWholeText) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    int row;
+  } cases[] = {
+      {"<P"s, 0},  {"</P"s, 1}, {"<p"s, 2},  {""s, 4},
+      {"12345678"s, 7},  {"1234567"s, 8},  {"123456789"s, 9},
+      {"123456789ABCDEF0"s, 11}, {"<FONT colo"s, 14}, {"\xE0\xFF"s, 13},
+      {"<P\0"s, -1}, {"<PR"s, -1}, {"12345678\0"s, -1}, {"123456789ABCDEF1"s, -1},
+      {"\0"s, -1}, {"<font colo"s, -1}, {"\xE0\xFE"s, -1},
+  };
+  for (const Case& c : cases) {
+    unsigned char buffer[kIndexedText] = {};
+    std::memcpy(buffer, c.text.data(), c.text.size());
+    EXPECT_EQ(kIndex.find(buffer, c.text.size()), c.row) << c.text;
+    EXPECT_EQ(kOneGroup.find(buffer, c.text.size()), c.row) << c.text;
+    expect_same(kIndex, kRows, kCount, c.text);
+  }
+  // Longer than every row: no row, and no byte read past the 16.
+  unsigned char longer[32] = "123456789ABCDEF00";
+  EXPECT_EQ(kIndex.find(longer, 17), -1);
+}
+
+// Every row text, and every text one byte away from it (a byte changed,
+// added or cut off), against the reference.
+TEST(TextIndex, NearMissesOfEveryRow) {
+  for (const Row& row : kRows) {
+    std::string text = row.text;
+    expect_same(kIndex, kRows, kCount, text);
+    if (!text.empty()) expect_same(kIndex, kRows, kCount, text.substr(0, text.size() - 1));
+    if (text.size() < kIndexedText) {
+      for (unsigned char c : {'\0', '0', 'P', '\xE0'}) expect_same(kIndex, kRows, kCount, text + char(c));
+    }
+    // Zero bytes added up to the longest text: the same words, other lengths.
+    for (std::string padded = text; padded.size() < kIndexedText;) {
+      padded += '\0';
+      expect_same(kIndex, kRows, kCount, padded);
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+      std::string changed = text;
+      for (int bit = 0; bit < 8; ++bit) {
+        changed[i] = static_cast<char>(text[i] ^ (1 << bit));
+        expect_same(kIndex, kRows, kCount, changed);
+      }
+    }
+  }
+}
+
+TEST(TextIndex, OnlyTheGivenRowsAreIndexed) {
+  expect_same(kFirstTwo, kRows, 2, "<P");
+  expect_same(kFirstTwo, kRows, 2, "</P");
+  expect_same(kFirstTwo, kRows, 2, "<p");
+  expect_same(kFirstTwo, kRows, 2, "");
+  EXPECT_EQ(kFirstTwo.longest, 3u);
+  EXPECT_EQ(kIndex.longest, 16u);
 }
 
 }  // namespace
