@@ -50,8 +50,10 @@ inline uint64_t neon_match_mask(uint8x16_t eq) {
 }
 #endif
 
-// The vector step: Match(block_pointer) gives a bit mask of the matching
-// bytes of 16 (SSE2: one bit per byte; NEON: four bits per byte).
+// The vector step gives a bit mask of the matching bytes of 16 (SSE2: one
+// bit per byte; NEON: four bits per byte). A tail shorter than 16 bytes is
+// looked at with the last 16 bytes of the data, which overlap bytes already
+// known not to match; only data shorter than 16 bytes goes byte by byte.
 inline size_t scan_byte(const unsigned char* data, size_t size, unsigned char a) {
 #if defined(ZEB_SCAN_SSE2)
   const __m128i va = _mm_set1_epi8(static_cast<char>(a));
@@ -67,7 +69,11 @@ inline size_t scan_byte(const unsigned char* data, size_t size, unsigned char a)
       return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - data) : size;
     }
   }
-  return i + scan_byte_scalar(data + i, size - i, a);
+  if (i == size || size < 16) return i + scan_byte_scalar(data + i, size - i, a);
+  // The last 16 bytes in one step: those before i are known not to match.
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16));
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, va)));
+  return mask ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
 #elif defined(ZEB_SCAN_NEON)
   const uint8x16_t va = vdupq_n_u8(a);
   size_t i = 0;
@@ -79,7 +85,9 @@ inline size_t scan_byte(const unsigned char* data, size_t size, unsigned char a)
       return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - data) : size;
     }
   }
-  return i + scan_byte_scalar(data + i, size - i, a);
+  if (i == size || size < 16) return i + scan_byte_scalar(data + i, size - i, a);
+  uint64_t mask = neon_match_mask(vceqq_u8(vld1q_u8(data + size - 16), va));
+  return mask ? size - 16 + static_cast<size_t>(__builtin_ctzll(mask) >> 2) : size;
 #else
   const void* at = std::memchr(data, a, size);
   return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - data) : size;
@@ -97,7 +105,12 @@ inline size_t scan_either(const unsigned char* data, size_t size, unsigned char 
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
   }
-  return i + scan_either_scalar(data + i, size - i, a, b);
+  if (i == size || size < 16) return i + scan_either_scalar(data + i, size - i, a, b);
+  // The last 16 bytes in one step: those before i are known not to match.
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16));
+  __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb));
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
+  return mask ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
 #elif defined(ZEB_SCAN_NEON)
   const uint8x16_t va = vdupq_n_u8(a);
   const uint8x16_t vb = vdupq_n_u8(b);
@@ -107,7 +120,10 @@ inline size_t scan_either(const unsigned char* data, size_t size, unsigned char 
     uint64_t mask = neon_match_mask(vorrq_u8(vceqq_u8(v, va), vceqq_u8(v, vb)));
     if (mask) return i + static_cast<size_t>(__builtin_ctzll(mask) >> 2);
   }
-  return i + scan_either_scalar(data + i, size - i, a, b);
+  if (i == size || size < 16) return i + scan_either_scalar(data + i, size - i, a, b);
+  uint8x16_t v = vld1q_u8(data + size - 16);
+  uint64_t mask = neon_match_mask(vorrq_u8(vceqq_u8(v, va), vceqq_u8(v, vb)));
+  return mask ? size - 16 + static_cast<size_t>(__builtin_ctzll(mask) >> 2) : size;
 #else
   return scan_either_scalar(data, size, a, b);
 #endif
