@@ -14,6 +14,8 @@
 #define ZEB_STREAMS_LF_EXPAND_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "streams/byte_scan.h"
 
@@ -70,6 +72,39 @@ inline LfExpandResult lf_expand(const unsigned char* src, size_t n, unsigned cha
     dst[o + at + 1] = '\n';
     i += at + 1;
     o += at + 2;
+  }
+  // The last few bytes of a run, fewer than 16, go the same way from a
+  // padded copy when the room takes them all even if every one is an LF
+  // (plus the window stored past them); short runs between dropped LFs end
+  // like this, and the byte loop below would cost more than the copy.
+  size_t k = n - i;
+  if (k > 0 && k < 16 && room - o >= 2 * k + 16) {
+    unsigned char pad[32] = {};
+    std::memcpy(pad, src + i, k);
+    size_t j = 0;
+    while (j < k) {
+#if defined(ZEB_SCAN_SSE2)
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pad + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), v);
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+      mask &= (1u << (k - j)) - 1;  // the pad's zeros are no LFs, but only k bytes count
+      if (mask == 0) break;
+      size_t at = static_cast<size_t>(__builtin_ctz(mask));
+#else
+      uint8x16_t v = vld1q_u8(pad + j);
+      vst1q_u8(dst + o, v);
+      uint64_t mask = neon_match_mask(vceqq_u8(v, vdupq_n_u8('\n')));
+      mask &= (uint64_t{1} << (4 * (k - j))) - 1;
+      if (mask == 0) break;
+      size_t at = static_cast<size_t>(__builtin_ctzll(mask) >> 2);
+#endif
+      dst[o + at] = '\r';
+      dst[o + at + 1] = '\n';
+      j += at + 1;
+      o += at + 2;
+    }
+    o += k - j;
+    i = n;
   }
 #endif
   LfExpandResult tail = lf_expand_scalar(src + i, n - i, dst + o, room - o);
