@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "streams/byte_scan.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
 #include "streams/test_support.h"
@@ -299,6 +300,62 @@ void expect_disk_input_matches_model(Pass pass, std::string (*model)(std::string
   std::string result = work_stream_bytes("__finish_out__");
   stream_remove("__finish_out__");
   expect_same_bytes(result, model(delivered), where);
+}
+
+// Pass 6 writes each stretch up to a dropped LF in one piece, carrying the
+// LF run from one stretch, block or peeked run to the next. Runs of LFs
+// placed across the block boundary and cut by peeks of every small size
+// must still keep exactly the first two LFs of each run; into a text-mode
+// file, through writer buffers around the vector window, each LF kept
+// becomes CR LF.
+std::string squeeze_to_disk(std::string_view input, size_t buffer_size) {
+  static unsigned char buffer[256];
+  std::string path = ::testing::TempDir() + "zeb_squeeze_output.txt";
+  put_work_stream("__squeeze_in__", input);
+  Stream* in = stream_open("__squeeze_in__", "r type=memory");
+  Stream* out = stream_open(path.c_str(), "w");
+  EXPECT_NE(in, nullptr);
+  EXPECT_NE(out, nullptr);
+  if (out && buffer_size) {
+    EXPECT_EQ(stream_set_buffer(out, buffer, buffer_size), 0);
+  }
+  if (in && out) squeeze_blank_lines(in, out);
+  if (in) stream_close(in);
+  if (out) stream_close(out);
+  stream_remove("__squeeze_in__");
+  std::ifstream file(path, std::ios::binary);
+  std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  return stored;
+}
+
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(SqueezeBlankLines, StretchesCutAnywhereKeepTwoLfsOfEachRun) {
+  std::vector<std::string> inputs = tricky_inputs();
+  for (size_t before : {kScanBlock - 3, kScanBlock - 2, kScanBlock - 1, kScanBlock})
+    for (size_t lfs = 1; lfs <= 5; ++lfs)
+      inputs.push_back(std::string(before, 'a') + std::string(lfs, '\n') + "b\n\n\n");
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::string expected = model_squeeze(inputs[i]);
+    std::string where = "input " + std::to_string(i);
+    for (size_t limit : {1, 2, 3, 17}) {
+      stream_set_peek_limit(limit);
+      std::string got = run_in_memory(squeeze_blank_lines, inputs[i]);
+      stream_set_peek_limit(0);
+      expect_same_bytes(got, expected, where + ", peeks of " + std::to_string(limit));
+    }
+    for (size_t buffer_size : {16, 17, 18, 19, 35, 256, 0})
+      expect_same_bytes(squeeze_to_disk(inputs[i], buffer_size), crlf(expected),
+                        where + ", text file, buffer " + std::to_string(buffer_size));
+  }
 }
 
 TEST(LineFinishing, BulkPathsMatchPerByteRules) {

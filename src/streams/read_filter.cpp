@@ -21,6 +21,9 @@ ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool 
     }
   }
   unsigned char* const start = out;
+  // Looked at before any byte is stored: filtering in place may overwrite it.
+  // (A device's data has no 0x1A left.)
+  const bool sub_ends_chunk = !is_device && n > 0 && in[n - 1] == kSUB;
   size_t i = 0;
   if (*held >= 0) {
     unsigned char h = static_cast<unsigned char>(*held);
@@ -37,12 +40,14 @@ ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool 
       *out++ = h;
     }
   }
-  // Runs without a CR are copied whole; each CR looks at the byte after it.
+  // Runs without a CR are moved whole; each CR looks at the byte after it.
+  // Filtering in place, a run that already stands where it is delivered is
+  // not moved at all: the common chunk, without a CR, costs one scan.
   while (i < n) {
     const unsigned char* run = in + i;
     const unsigned char* cr = static_cast<const unsigned char*>(std::memchr(run, kCR, n - i));
     size_t len = cr ? static_cast<size_t>(cr - run) : n - i;
-    std::memcpy(out, run, len);
+    if (out != run) std::memmove(out, run, len);
     out += len;
     i += len;
     if (!cr) break;
@@ -62,9 +67,8 @@ ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool 
     }
   }
   // A 0x1A that ends a chunk of a disk file may be the file's last byte,
-  // which is not data: the next chunk tells. (A device's data has no 0x1A
-  // left.)
-  if (!is_device && n > 0 && in[n - 1] == kSUB) {
+  // which is not data: the next chunk tells.
+  if (sub_ends_chunk) {
     --out;
     if (!final) *held = kSUB;
   }

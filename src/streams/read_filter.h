@@ -20,6 +20,11 @@ struct ReadFilterResult {
 
 // Filters the chunk in[0, n) into `out`, which must have room for n + 1
 // bytes (a byte held from the chunk before may be delivered in front).
+// To filter in place, `out` may be in - 1, or `in` itself when no byte is
+// held (*held == -1): a held byte takes the byte in front, and no delivered
+// byte is stored ahead of the chunk byte it comes from, so none is
+// overwritten before it is read. Any other overlap is not allowed. A chunk
+// without a CR is then left where it stands.
 //
 // `held` carries one byte from a chunk to the next: a CR or a 0x1A that ends
 // a chunk cannot be decided before the byte after it is known, so it is kept

@@ -1,5 +1,6 @@
 #include "streams/read_filter.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,22 +39,36 @@ struct Call {
   bool ended;
 };
 
-Call filter_once(const std::string& chunk, int held, bool final, bool is_device) {
-  std::unique_ptr<unsigned char[]> out(new unsigned char[chunk.size() + 1]);
-  ReadFilterResult r = read_filter(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size(), &held,
-                                   final, is_device, out.get());
-  return Call{std::string(reinterpret_cast<const char*>(out.get()), r.delivered), held, r.ended};
+// Where the delivered bytes go: a buffer of their own, or in place over the
+// chunk, which stands one byte into the buffer: filtered to the byte in
+// front of it, or, as the disk reader does when no byte is held, onto
+// itself.
+enum Placement { kApart, kInFront, kAsReader };
+constexpr Placement kPlacements[] = {kApart, kInFront, kAsReader};
+
+Call filter_once(const std::string& chunk, int held, bool final, bool is_device, Placement placement = kApart) {
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[chunk.size() + 1]);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(chunk.data());
+  unsigned char* out = buffer.get();
+  if (placement != kApart) {
+    if (!chunk.empty()) std::memcpy(buffer.get() + 1, chunk.data(), chunk.size());
+    in = buffer.get() + 1;
+    if (placement == kAsReader && held < 0) out = buffer.get() + 1;
+  }
+  ReadFilterResult r = read_filter(in, chunk.size(), &held, final, is_device, out);
+  return Call{std::string(reinterpret_cast<const char*>(out), r.delivered), held, r.ended};
 }
 
 // Feeds `file` to the filter in chunks of the given sizes, as the disk
 // reader does: chunk after chunk until one ends the data, then, if none
 // did, the empty final chunk of a read that found nothing.
-std::string filter_in_chunks(const std::string& file, const std::vector<size_t>& sizes, bool is_device) {
+std::string filter_in_chunks(const std::string& file, const std::vector<size_t>& sizes, bool is_device,
+                             Placement placement) {
   std::string out;
   int held = -1;
   size_t at = 0;
   for (size_t size : sizes) {
-    Call c = filter_once(file.substr(at, size), held, false, is_device);
+    Call c = filter_once(file.substr(at, size), held, false, is_device, placement);
     at += size;
     out += c.delivered;
     held = c.held;
@@ -62,7 +77,7 @@ std::string filter_in_chunks(const std::string& file, const std::vector<size_t>&
       return out;
     }
   }
-  Call c = filter_once("", held, true, is_device);
+  Call c = filter_once("", held, true, is_device, placement);
   EXPECT_TRUE(c.ended);
   EXPECT_EQ(c.held, -1);
   return out + c.delivered;
@@ -102,10 +117,13 @@ TEST(ReadFilter, OneCallHoldsAndReleasesTheUndecidedByte) {
       {"device: no sub", -1, "ab", false, true, "ab", -1, false},
   };
   for (const auto& c : cases) {
-    Call got = filter_once(c.chunk, c.held_in, c.final, c.is_device);
-    EXPECT_EQ(show_bytes(got.delivered), show_bytes(c.delivered)) << c.what;
-    EXPECT_EQ(got.held, c.held_out) << c.what;
-    EXPECT_EQ(got.ended, c.ended) << c.what;
+    for (Placement placement : kPlacements) {
+      Call got = filter_once(c.chunk, c.held_in, c.final, c.is_device, placement);
+      std::string what = std::string(c.what) + ", placement " + std::to_string(placement);
+      EXPECT_EQ(show_bytes(got.delivered), show_bytes(c.delivered)) << what;
+      EXPECT_EQ(got.held, c.held_out) << what;
+      EXPECT_EQ(got.ended, c.ended) << what;
+    }
   }
 }
 
@@ -133,8 +151,10 @@ TEST(ReadFilter, EveryCutOfEveryShortFileDeliversTheWholeFileRule) {
               start = i + 1;
             }
           }
-          ASSERT_EQ(show_bytes(filter_in_chunks(file, sizes, is_device)), show_bytes(want))
-              << (is_device ? "device " : "disk ") << show_bytes(file) << ", cuts " << cuts;
+          for (Placement placement : kPlacements)
+            ASSERT_EQ(show_bytes(filter_in_chunks(file, sizes, is_device, placement)), show_bytes(want))
+                << (is_device ? "device " : "disk ") << "placement " << placement << " " << show_bytes(file)
+                << ", cuts " << cuts;
         }
       }
     }

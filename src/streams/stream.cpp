@@ -5,6 +5,7 @@
 
 #include "streams/content_memory.h"
 #include "streams/file_io.h"
+#include "streams/lf_expand.h"
 #include "streams/module_alloc.h"
 #include "streams/read_filter.h"
 #include "streams/stream_testing.h"
@@ -126,18 +127,20 @@ bool held_open(const FileInfo& info) {
   return false;
 }
 
-// Splits a buffer between the parts a disk Stream needs. A reader keeps raw
-// file bytes in the first part and delivered bytes in the second, which is
-// one byte larger since a held byte may be delivered in front of a chunk.
+// Lays out the buffer of a disk Stream. A reader reads each chunk of the
+// file one byte into the buffer and filters it in place, so that the bytes
+// are delivered where they were read; the byte in front takes a byte held
+// from the chunk before. Reading straight into the delivered bytes saves a
+// copy of every byte.
 void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
   s->buffer = buffer;
   if (s->writing) {
     s->wbuf = buffer;
     s->wcap = size;
   } else {
-    s->raw = buffer;
-    s->raw_cap = (size - 1) / 2;
-    s->rbuf = buffer + s->raw_cap;
+    s->rbuf = buffer;
+    s->raw = buffer + 1;
+    s->raw_cap = size - 1;
   }
 }
 
@@ -198,6 +201,8 @@ size_t refill(Stream* s) {
   while (!s->source_done) {
     size_t want = s->raw_cap;
     if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
+    // Binary mode delivers the file's bytes as they are.
+    if (!s->text) s->rbuf = s->raw;
     long got = os_read(s->fd, s->raw, want);
     if (got < 0) {
       set_error(s);
@@ -205,13 +210,12 @@ size_t refill(Stream* s) {
     }
     size_t n = static_cast<size_t>(got);
     if (!s->text) {
-      // Binary mode delivers the file's bytes as they are.
       if (n == 0) s->source_done = true;
-      std::memcpy(s->rbuf, s->raw, n);
       s->rlen = n;
       if (n > 0) return n;
       continue;
     }
+    s->rbuf = s->held >= 0 ? s->raw - 1 : s->raw;
     ReadFilterResult r = read_filter(s->raw, n, &s->held, n == 0, s->is_device, s->rbuf);
     if (r.ended) s->source_done = true;
     s->rlen = r.delivered;
@@ -440,9 +444,10 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
     return static_cast<long>(n);
   }
   if (s->fast_write && !s->is_work) {
-    // Text mode stores each LF as CR LF; runs between LFs are copied whole.
     // Bytes of this call that sit in the buffer count as taken only once
     // they are written out or the call ends: a failed write throws them away.
+    // The buffer is written out at the same points as for one stream_put per
+    // byte: when fewer than two bytes of room are left.
     size_t pending = 0;
     while (done + pending < n) {
       if (s->wlen + 2 > s->wcap) {
@@ -454,18 +459,17 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
         pending = 0;
       }
       size_t at = done + pending;
-      size_t room = s->wcap - s->wlen - 1;  // keep one byte for a CR
-      size_t len = n - at < room ? n - at : room;
-      const unsigned char* run = bytes + at;
-      const void* lf = s->text ? std::memchr(run, kLF, len) : nullptr;
-      if (lf) len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - run);
-      std::memcpy(s->wbuf + s->wlen, run, len);
-      s->wlen += len;
-      pending += len;
-      if (lf) {
-        s->wbuf[s->wlen++] = kCR;
-        s->wbuf[s->wlen++] = kLF;
-        pending += 1;
+      if (s->text) {
+        // Text mode stores each LF as CR LF.
+        LfExpandResult r = lf_expand(bytes + at, n - at, s->wbuf + s->wlen, s->wcap - s->wlen);
+        s->wlen += r.stored;
+        pending += r.taken;
+      } else {
+        size_t room = s->wcap - s->wlen - 1;
+        size_t len = n - at < room ? n - at : room;
+        std::memcpy(s->wbuf + s->wlen, bytes + at, len);
+        s->wlen += len;
+        pending += len;
       }
     }
     done += pending;

@@ -53,17 +53,18 @@ struct Stream {
   size_t released;       // reading: content before this offset has been given back
 
   // Disk file. Reading: rbuf[rpos, rlen) holds delivered bytes (the read
-  // filter's output). Writing: wbuf[0, wlen) holds bytes as stored on disk
+  // filter's output, in place over the chunk read at raw; rbuf is raw or
+  // raw - 1). Writing: wbuf[0, wlen) holds bytes as stored on disk
   // (text mode already applied), written out when full.
   int fd;
   bool is_device;        // character device or pipe: first 0x1A ends the data
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
   bool started;          // the file has been read or written through the buffer
-  unsigned char* buffer; // one block: [raw | delivered] for reading, all for writing
+  unsigned char* buffer; // one block; reading: a chunk is read to raw and filtered in place to rbuf
   unsigned char* rbuf;
   size_t rpos, rlen;
-  unsigned char* raw;    // reading: raw bytes of the file not yet filtered
+  unsigned char* raw;    // reading: where a chunk of the file is read, rbuf + 1
   size_t raw_cap, raw_len;
   int held;              // reading: byte held back for one byte of lookahead, or -1
   unsigned char* wbuf;
@@ -256,8 +257,8 @@ void stream_discard_content(const char* name);
 // directly (tests, in-process runs).
 void stream_close_all();
 
-// Sizes used for disk buffers; the read buffer holds a raw and a delivered
-// half.
+// Sizes used for disk buffers; a reader's own buffer takes chunks of twice
+// this size.
 constexpr size_t kDiskBufferSize = 64 * 1024;
 
 #endif  // ZEB_STREAMS_STREAM_H_

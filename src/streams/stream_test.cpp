@@ -707,6 +707,37 @@ TEST_F(DiskTest, PutBytesCountsNoByteThatAFailedWriteThrewAway) {
   stream_close(w);
 }
 
+// A text-mode writer's buffer is written out where one stream_put per byte
+// would write it: when fewer than two bytes of room are left. Onto a device
+// that takes nothing, a bulk write is taken whole exactly when byte-by-byte
+// puts would all succeed, and is refused (-1) otherwise; buffers large
+// enough for the 16-byte copy steps, runs with LFs at their ends.
+TEST_F(DiskTest, BulkWriteFillsTheBufferAsFarAsSinglePuts) {
+  static unsigned char buffer[80];
+  std::mt19937 rng(85);
+  for (int round = 0; round < 400; ++round) {
+    size_t buffer_size = 16 + rng() % 64;
+    std::string text(rng() % 120, 'x');
+    for (char& c : text) c = rng() % 5 == 0 ? '\n' : 'x';
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text.data());
+
+    Stream* w = stream_open("/dev/full", "w");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(stream_set_buffer(w, buffer, buffer_size), 0);
+    size_t single = 0;
+    while (single < text.size() && stream_put(w, b[single]) >= 0) ++single;
+    stream_close(w);
+
+    w = stream_open("/dev/full", "w");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(stream_set_buffer(w, buffer, buffer_size), 0);
+    long want = text.empty() ? 0 : single == text.size() ? static_cast<long>(text.size()) : -1;
+    EXPECT_EQ(stream_put_bytes(w, b, text.size()), want)
+        << "buffer " << buffer_size << ", " << show_bytes(text);
+    stream_close(w);
+  }
+}
+
 TEST_F(DiskTest, FailedDiskReadSetsTheErrorFlagNotTheEndFlag) {
   // Reading address 0 of the process's own memory fails with EIO.
   Stream* r = stream_open("/proc/self/mem", "r");

@@ -1,0 +1,71 @@
+#include "streams/lf_expand.h"
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "streams/test_support.h"
+
+namespace {
+
+// The text-mode write of one byte at a time, the plain way: a byte is stored
+// while two bytes of room are left, an LF as CR LF.
+LfExpandResult per_byte(const std::string& src, size_t room, std::string* stored) {
+  stored->clear();
+  size_t i = 0;
+  for (; i < src.size() && room - stored->size() >= 2; ++i) {
+    if (src[i] == '\n') stored->push_back('\r');
+    stored->push_back(src[i]);
+  }
+  return LfExpandResult{i, stored->size()};
+}
+
+// Runs one expansion into a buffer of exactly `room` bytes followed by guard
+// bytes that must stay untouched, and checks it against the per-byte rule.
+void expect_rule(LfExpandResult (*expand)(const unsigned char*, size_t, unsigned char*, size_t),
+                 const char* name, const std::string& src, size_t room) {
+  std::string want;
+  LfExpandResult expected = per_byte(src, room, &want);
+  std::string dst(room + 32, '\x55');
+  LfExpandResult got = expand(reinterpret_cast<const unsigned char*>(src.data()), src.size(),
+                              reinterpret_cast<unsigned char*>(&dst[0]), room);
+  std::string where = std::string(name) + ": " + show_bytes(src).substr(0, 80) + ", room " + std::to_string(room);
+  ASSERT_EQ(got.taken, expected.taken) << where;
+  ASSERT_EQ(got.stored, expected.stored) << where;
+  ASSERT_EQ(show_bytes(dst.substr(0, got.stored)), show_bytes(want)) << where;
+  ASSERT_EQ(dst.substr(room), std::string(32, '\x55')) << where << ": written past the room";
+}
+
+void expect_both(const std::string& src, size_t room) {
+  expect_rule(lf_expand_scalar, "scalar", src, room);
+  expect_rule(lf_expand, "vector", src, room);
+}
+
+// Every short length with an LF at every place (or none), at every room
+// around the window size, so that each vector step meets each way it can
+// end: window full, LF in the window, source or room running short.
+TEST(LfExpand, EveryLengthLfPlaceAndRoom) {
+  for (size_t size = 0; size <= 40; ++size) {
+    for (size_t at = 0; at <= size; ++at) {
+      std::string src(size, 'x');
+      if (at < size) src[at] = '\n';
+      for (size_t room = 0; room <= 2 * size + 3; ++room) expect_both(src, room);
+    }
+  }
+}
+
+TEST(LfExpand, RandomTextsMatchThePerByteRule) {
+  std::mt19937 rng(1616);
+  const char alphabet[] = {'\n', '\r', 'a', '\0', '\xFF', '\x8A', ' ', '\x1A'};
+  for (int round = 0; round < 2000; ++round) {
+    size_t size = rng() % 400;
+    unsigned sparse = 1 + rng() % 60;  // an LF or CR every ~sparse bytes
+    std::string src(size, 'a');
+    for (char& c : src) c = rng() % sparse == 0 ? alphabet[rng() % sizeof alphabet] : 'b';
+    size_t room = rng() % 3 == 0 ? 2 * size + 2 : rng() % (2 * size + 3);
+    expect_both(src, room);
+  }
+}
+
+}  // namespace
