@@ -380,15 +380,23 @@ constexpr EntityIndex index_of(const EntityRow* table) {
   return make_text_index<kTableCapacity, 256>(table, row_count(table));
 }
 
-constexpr EntityIndex kIndexes[] = {
-    index_of(named_table_437), index_of(decimal_table_437), index_of(hex_table_437),
-    index_of(named_table_850), index_of(decimal_table_850), index_of(hex_table_850),
-};
+// One constant each: the compiler's limit on what a constant expression
+// may cost then holds for one index, not for all six together.
+constexpr EntityIndex kNamed437Index = index_of(named_table_437);
+constexpr EntityIndex kDecimal437Index = index_of(decimal_table_437);
+constexpr EntityIndex kHex437Index = index_of(hex_table_437);
+constexpr EntityIndex kNamed850Index = index_of(named_table_850);
+constexpr EntityIndex kDecimal850Index = index_of(decimal_table_850);
+constexpr EntityIndex kHex850Index = index_of(hex_table_850);
+
+constexpr const EntityIndex* kIndexes[] = {&kNamed437Index, &kDecimal437Index, &kHex437Index,
+                                           &kNamed850Index, &kDecimal850Index, &kHex850Index};
 
 }  // namespace
 
 int find_entity(const EntityRow* table, const char* text) {
-  for (const EntityIndex& ix : kIndexes) {
+  for (const EntityIndex* index : kIndexes) {
+    const EntityIndex& ix = *index;
     if (ix.table != table) continue;
     size_t length = 0;  // up to one byte more than the longest row
     while (length <= ix.longest && text[length] != '\0') ++length;

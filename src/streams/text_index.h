@@ -39,10 +39,10 @@ constexpr uint64_t text_key(uint64_t first, uint64_t second, size_t length) {
   return first + second * 0xC2B2AE3D27D4EB4Fu + length;
 }
 
-// The group of a key: the top bits of a multiplicative hash. `groups` is a
-// power of two.
-constexpr size_t text_group(uint64_t key, uint64_t multiplier, size_t groups) {
-  return groups == 1 ? 0 : static_cast<size_t>((key * multiplier) >> (64 - std::countr_zero(groups)));
+// The group of a key: the top `bits` bits of a multiplicative hash (no bits:
+// one group).
+constexpr size_t text_group(uint64_t key, uint64_t multiplier, int bits) {
+  return bits == 0 ? 0 : static_cast<size_t>((key * multiplier) >> (64 - bits));
 }
 
 // An index over the first `count` rows of `table`, for tables of at most
@@ -55,6 +55,8 @@ struct TextIndex {
     unsigned char length;
     unsigned short row;
   };
+  static constexpr int kGroupBits = std::countr_zero(Groups);
+
   const Row* table;
   size_t longest;                    // no row text is longer
   uint64_t multiplier;
@@ -68,7 +70,7 @@ struct TextIndex {
     if (size > longest) return -1;
     uint64_t first = text_word(text) & low_bytes(size);
     uint64_t second = size > 8 ? text_word(text + 8) & low_bytes(size - 8) : 0;
-    size_t g = text_group(text_key(first, second, size), multiplier, Groups);
+    size_t g = text_group(text_key(first, second, size), multiplier, kGroupBits);
     for (size_t k = start[g]; k < start[g + 1]; ++k) {
       const Entry& e = entry[k];
       if (e.first == first && e.second == second && e.length == size) return e.row;
@@ -85,19 +87,22 @@ constexpr uint64_t text_multiplier(uint64_t n) {
   return (z ^ (z >> 31)) | 1;
 }
 
-// How many multipliers the compiler tries before it keeps the best one.
-constexpr uint64_t kMultiplierTries = 1000;
+// How many rows the compiler hashes in all while it looks for a multiplier:
+// the tries for a table are this divided by its rows, so that building an
+// index stays within what compilers allow a constant expression to cost.
+constexpr size_t kMultiplierWork = 16384;
 
 template <size_t Capacity, size_t Groups, typename Row>
 constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, size_t count) {
   static_assert(std::has_single_bit(Groups), "text index: groups must be a power of two");
+  using Index = TextIndex<Row, Capacity, Groups>;
   // Evaluated by the compiler: a table that does not fit stops the build.
   if (count > Capacity) throw "text index: more rows than its capacity";
-  TextIndex<Row, Capacity, Groups> ix{};
+  Index ix{};
   ix.table = table;
+  uint64_t key[Capacity] = {};
   uint64_t words[Capacity][2] = {};
   size_t length[Capacity] = {};
-  bool kept[Capacity] = {};
   for (size_t r = 0; r < count; ++r) {
     size_t n = 0;
     for (; table[r].text[n]; ++n) {
@@ -105,20 +110,19 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
       words[r][n / 8] |= uint64_t{static_cast<unsigned char>(table[r].text[n])} << (8 * (n % 8));
     }
     length[r] = n;
+    key[r] = text_key(words[r][0], words[r][1], n);
     if (n > ix.longest) ix.longest = n;
-    // A row whose text an earlier row has is never the first equal row.
-    kept[r] = true;
-    for (size_t q = 0; q < r && kept[r]; ++q)
-      if (words[q][0] == words[r][0] && words[q][1] == words[r][1] && length[q] == length[r]) kept[r] = false;
   }
+  // The multiplier that leaves the largest group smallest (rows that repeat
+  // a text count here too: they share their group whatever the multiplier).
+  size_t tries = count > 0 ? kMultiplierWork / count : 1;
   size_t best_largest = count + 1;
-  for (uint64_t attempt = 0; attempt < kMultiplierTries && best_largest > 1; ++attempt) {
+  for (uint64_t attempt = 0; attempt < tries && best_largest > 1; ++attempt) {
     uint64_t multiplier = text_multiplier(attempt);
     size_t in_group[Groups] = {};
     size_t largest = 0;
     for (size_t r = 0; r < count; ++r) {
-      if (!kept[r]) continue;
-      size_t g = text_group(text_key(words[r][0], words[r][1], length[r]), multiplier, Groups);
+      size_t g = text_group(key[r], multiplier, Index::kGroupBits);
       if (++in_group[g] > largest) largest = in_group[g];
     }
     if (largest < best_largest) {
@@ -126,12 +130,20 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
       ix.multiplier = multiplier;
     }
   }
+  // A row whose text an earlier row of its group has is never the first
+  // equal row, and is left out.
   size_t group[Capacity] = {};
+  bool kept[Capacity] = {};
   size_t in_group[Groups] = {};
   for (size_t r = 0; r < count; ++r) {
-    if (!kept[r]) continue;
-    group[r] = text_group(text_key(words[r][0], words[r][1], length[r]), ix.multiplier, Groups);
-    ++in_group[group[r]];
+    group[r] = text_group(key[r], ix.multiplier, Index::kGroupBits);
+    kept[r] = true;
+    for (size_t q = 0; q < r && kept[r]; ++q) {
+      if (kept[q] && group[q] == group[r] && words[q][0] == words[r][0] && words[q][1] == words[r][1] &&
+          length[q] == length[r])
+        kept[r] = false;
+    }
+    if (kept[r]) ++in_group[group[r]];
   }
   for (size_t g = 0; g < Groups; ++g) ix.start[g + 1] = static_cast<unsigned short>(ix.start[g] + in_group[g]);
   size_t fill[Groups] = {};
