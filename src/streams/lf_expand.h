@@ -39,6 +39,27 @@ inline LfExpandResult lf_expand_scalar(const unsigned char* src, size_t n, unsig
   return LfExpandResult{i, o};
 }
 
+#if defined(ZEB_SCAN_SSE2) || defined(ZEB_SCAN_NEON)
+// The vector step: stores the 16 bytes at `from` at `to` and returns the
+// offset of the first LF among the first `count` of them, or 16 when there
+// is none.
+inline size_t copy16_find_lf(const unsigned char* from, unsigned char* to, size_t count) {
+#if defined(ZEB_SCAN_SSE2)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+  if (count < 16) mask &= (1u << count) - 1;
+  return mask ? static_cast<size_t>(__builtin_ctz(mask)) : 16;
+#else
+  uint8x16_t v = vld1q_u8(from);
+  vst1q_u8(to, v);
+  uint64_t mask = neon_match_mask(vceqq_u8(v, vdupq_n_u8('\n')));
+  if (count < 16) mask &= (uint64_t{1} << (4 * count)) - 1;
+  return mask ? static_cast<size_t>(__builtin_ctzll(mask) >> 2) : 16;
+#endif
+}
+#endif
+
 inline LfExpandResult lf_expand(const unsigned char* src, size_t n, unsigned char* dst, size_t room) {
   size_t i = 0;
   size_t o = 0;
@@ -47,27 +68,12 @@ inline LfExpandResult lf_expand(const unsigned char* src, size_t n, unsigned cha
   // to the first LF (then CR LF) or all 16; the rest is overwritten by the
   // next step. 18 bytes of room cover the window and a CR LF at its end.
   while (n - i >= 16 && room - o >= 18) {
-#if defined(ZEB_SCAN_SSE2)
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), v);
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-    if (mask == 0) {
+    size_t at = copy16_find_lf(src + i, dst + o, 16);
+    if (at == 16) {
       i += 16;
       o += 16;
       continue;
     }
-    size_t at = static_cast<size_t>(__builtin_ctz(mask));
-#else
-    uint8x16_t v = vld1q_u8(src + i);
-    vst1q_u8(dst + o, v);
-    uint64_t mask = neon_match_mask(vceqq_u8(v, vdupq_n_u8('\n')));
-    if (mask == 0) {
-      i += 16;
-      o += 16;
-      continue;
-    }
-    size_t at = static_cast<size_t>(__builtin_ctzll(mask) >> 2);
-#endif
     dst[o + at] = '\r';
     dst[o + at + 1] = '\n';
     i += at + 1;
@@ -83,21 +89,9 @@ inline LfExpandResult lf_expand(const unsigned char* src, size_t n, unsigned cha
     std::memcpy(pad, src + i, k);
     size_t j = 0;
     while (j < k) {
-#if defined(ZEB_SCAN_SSE2)
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pad + j));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), v);
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-      mask &= (1u << (k - j)) - 1;  // the pad's zeros are no LFs, but only k bytes count
-      if (mask == 0) break;
-      size_t at = static_cast<size_t>(__builtin_ctz(mask));
-#else
-      uint8x16_t v = vld1q_u8(pad + j);
-      vst1q_u8(dst + o, v);
-      uint64_t mask = neon_match_mask(vceqq_u8(v, vdupq_n_u8('\n')));
-      mask &= (uint64_t{1} << (4 * (k - j))) - 1;
-      if (mask == 0) break;
-      size_t at = static_cast<size_t>(__builtin_ctzll(mask) >> 2);
-#endif
+      // The pad's zeros are no LFs, but only k bytes count.
+      size_t at = copy16_find_lf(pad + j, dst + o, k - j);
+      if (at == 16) break;
       dst[o + at] = '\r';
       dst[o + at + 1] = '\n';
       j += at + 1;
