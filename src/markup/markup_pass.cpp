@@ -74,9 +74,11 @@ constexpr bool a_row_begins_table_cell() {
   return false;
 }
 
-// The most bytes of a tag that tag_break() reads: one vector step of
-// upper-casing, which holds the four bytes of the "<TD " rule and every row.
-constexpr size_t kBreakView = 16;
+// The most bytes of a tag that tag_break() reads: the bytes the index search
+// reads, upper-cased in one vector step, which hold the four bytes of the
+// "<TD " rule and every row.
+constexpr size_t kBreakView = kIndexedText;
+static_assert(kBreakView == 16, "upper16 maps exactly the bytes the search reads");
 
 constexpr int kNoBreak = -1;
 constexpr int kTableCell = -2;
