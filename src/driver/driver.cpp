@@ -67,33 +67,64 @@ bool end_pass(const char* read_name) {
   return written;
 }
 
-// What one hand-over between two passes opens, and what it prints when an
-// open fails.
-struct HandOver {
-  const char* write_name;     // work stream the next pass writes; null: file2
+// One of passes 2 to 6: what its hand-over opens (first the work stream it
+// writes, then the one it reads), what is printed when an open fails, and
+// what is printed when its output did not take every byte.
+struct Pass {
+  const char* write_name;     // work stream the pass writes; null: file2
   const char* write_mode;
-  const char* write_failed;   // message when it cannot be opened
-  const char* read_name;      // work stream the next pass reads
+  const char* write_failed;
+  const char* read_name;      // work stream the pass reads
   const char* read_mode;
   const char* read_failed;
+  const char* written_failed;  // null: file2, whose message names it
+  void (*run)(Stream* in, Stream* out);
 };
 
-// Opens the streams of the next pass: first the work stream it writes, then
-// the one it reads, and gives the written one room for what the read one
-// holds. 0 when both are open; otherwise the status of fail(), with the
-// message of the open that failed.
-int hand_over(const HandOver& h) {
-  if (h.write_name) {
-    out_stream = stream_open(h.write_name, h.write_mode);
-    if (!out_stream) return fail(h.write_failed);
+uint32_t code_page = 437;  // asked for once, when pass 2's streams are open
+
+void run_markup(Stream* in, Stream* out) {
+  code_page = query_code_page();
+  strip_markup(in, out, link_stream);
+}
+void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page); }
+
+constexpr Pass kPasses[] = {
+    {"__tmp__", "w type=memory", "\n __tmp__ could not be created", "__null_tmp__", "rb type=memory",
+     "\n __null_tmp__ could not be opened", "\n __tmp__ could not be written", run_markup},
+    {"__tmpc__", "wb type=memory", "\n __tmpc__ could not be created", "__tmp__", "rb type=memory",
+     "\n __tmp__ was not found ! ", "\n __tmpc__ could not be written", run_entities},
+    {"__tmp1__", "wb type=memory", "\n __tmp1__ could not be created", "__tmpc__", "rb type=memory",
+     "\n __tmpc__ was not found ! ", "\n __tmp1__ could not be written", trim_line_ends},
+    {"__tmp2__", "w type=memory", "\n __tmp2__ could not be created", "__tmp1__", "r type=memory",
+     "\n __tmp1__ was not found ! ", "\n __tmp2__ could not be written", drop_leading_breaks},
+    {nullptr, nullptr, nullptr, "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! ", nullptr,
+     squeeze_blank_lines},
+};
+
+// Opens the streams of a pass: first the work stream it writes, then the one
+// it reads, and gives the written one room for what the read one holds. 0
+// when both are open; otherwise the status of fail(), with the message of
+// the open that failed.
+int hand_over(const Pass& p) {
+  if (p.write_name) {
+    out_stream = stream_open(p.write_name, p.write_mode);
+    if (!out_stream) return fail(p.write_failed);
   }
-  in_stream = stream_open(h.read_name, h.read_mode);
-  if (!in_stream) return fail(h.read_failed);
+  in_stream = stream_open(p.read_name, p.read_mode);
+  if (!in_stream) return fail(p.read_failed);
   // The work stream read is discarded after the pass, so the part already
   // read can give its memory back while the pass writes the next one.
   stream_release_behind(in_stream);
-  if (h.write_name) reserve_from(out_stream, stream_source_size(in_stream));
+  if (p.write_name) reserve_from(out_stream, stream_source_size(in_stream));
   return 0;
+}
+
+// Flushes and closes a Stream that was written; whether every byte reached it.
+bool close_written(Stream* s) {
+  bool written = !stream_has_error(s) && stream_flush(s) == 0;
+  if (stream_close(s) != 0) written = false;
+  return written;
 }
 
 }  // namespace
@@ -136,53 +167,27 @@ int zeb_main(int argc, char** argv) {
   if (read_failed) return fail("\n %s could not be read", file1);
   if (!written) return fail("\n __null_tmp__ could not be written");
 
-  // Pass 2.
-  if (int status = hand_over({"__tmp__", "w type=memory", "\n __tmp__ could not be created",
-                              "__null_tmp__", "rb type=memory", "\n __null_tmp__ could not be opened"}))
-    return status;
-  uint32_t code_page = query_code_page();
-  strip_markup(in_stream, out_stream, link_stream);
-  if (!end_pass("__null_tmp__")) return fail("\n __tmp__ could not be written");
-  if (link_stream) {
-    written = !stream_has_error(link_stream) && stream_flush(link_stream) == 0;
-    if (stream_close(link_stream) != 0) written = false;
-    link_stream = nullptr;
-    if (!written) return fail("\n %s could not be written", file3);
+  // Passes 2 to 6, each reading the work stream that the one before wrote.
+  for (const Pass& p : kPasses) {
+    if (int status = hand_over(p)) return status;
+    p.run(in_stream, p.write_name ? out_stream : final_stream);
+    if (p.write_name) {
+      if (!end_pass(p.read_name)) return fail(p.written_failed);
+    } else {
+      stream_close(in_stream);
+      in_stream = nullptr;
+      stream_discard_content(p.read_name);
+      bool file2_written = close_written(final_stream);
+      final_stream = nullptr;
+      if (!file2_written) return fail("\n %s could not be written", file2);
+    }
+    // The link file is complete once the markup pass has run.
+    if (p.run == run_markup && link_stream) {
+      bool link_written = close_written(link_stream);
+      link_stream = nullptr;
+      if (!link_written) return fail("\n %s could not be written", file3);
+    }
   }
-
-  // Pass 3.
-  if (int status = hand_over({"__tmpc__", "wb type=memory", "\n __tmpc__ could not be created",
-                              "__tmp__", "rb type=memory", "\n __tmp__ was not found ! "}))
-    return status;
-  decode_entities(in_stream, out_stream, code_page);
-  if (!end_pass("__tmp__")) return fail("\n __tmpc__ could not be written");
-
-  // Pass 4.
-  if (int status = hand_over({"__tmp1__", "wb type=memory", "\n __tmp1__ could not be created",
-                              "__tmpc__", "rb type=memory", "\n __tmpc__ was not found ! "}))
-    return status;
-  trim_line_ends(in_stream, out_stream);
-  if (!end_pass("__tmpc__")) return fail("\n __tmp1__ could not be written");
-
-  // Pass 5.
-  if (int status = hand_over({"__tmp2__", "w type=memory", "\n __tmp2__ could not be created",
-                              "__tmp1__", "r type=memory", "\n __tmp1__ was not found ! "}))
-    return status;
-  drop_leading_breaks(in_stream, out_stream);
-  if (!end_pass("__tmp1__")) return fail("\n __tmp2__ could not be written");
-
-  // Pass 6 writes the text file itself.
-  if (int status = hand_over({nullptr, nullptr, nullptr,
-                              "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! "}))
-    return status;
-  squeeze_blank_lines(in_stream, final_stream);
-  stream_close(in_stream);
-  in_stream = nullptr;
-  stream_discard_content("__tmp2__");
-  written = !stream_has_error(final_stream);
-  if (stream_close(final_stream) != 0) written = false;
-  final_stream = nullptr;
-  if (!written) return fail("\n %s could not be written", file2);
 
   stream_remove("__tmp__");
   return 0;

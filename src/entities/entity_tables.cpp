@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "streams/text_index.h"
+#include "bytes/text_index.h"
 
 namespace {
 

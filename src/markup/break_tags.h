@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "streams/text_index.h"
+#include "bytes/text_index.h"
 
 struct BreakTag {
   const char* text;  // upper-case tag text without its '>', zero-terminated

@@ -6,11 +6,9 @@
 #ifndef ZEB_MARKUP_UPPER_ASCII_H_
 #define ZEB_MARKUP_UPPER_ASCII_H_
 
+#include "bytes/ascii.h"
 #include "streams/byte_scan.h"  // the vector headers and ZEB_SCAN_* macros
 
-inline unsigned char upper_ascii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // Maps the 16 bytes at src into dst; both must have 16 bytes of room.
 inline void upper16_scalar(unsigned char* dst, const unsigned char* src) {

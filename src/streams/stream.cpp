@@ -224,6 +224,34 @@ size_t refill(Stream* s) {
   return 0;
 }
 
+// Reads one chunk of the file into dst[0, room) and filters it there.
+// Returns the bytes delivered (0 only at the end of the data), or -1.
+long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
+  s->started = true;
+  while (!s->source_done) {
+    // A byte held from the chunk before goes in front: the chunk is read one
+    // byte in, so that filtering in place delivers from dst on.
+    size_t ahead = s->text && s->held >= 0 ? 1 : 0;
+    size_t want = room - ahead;
+    if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
+    long got = os_read(s->fd, dst + ahead, want);
+    if (got < 0) {
+      set_error(s);
+      return -1;
+    }
+    size_t n = static_cast<size_t>(got);
+    if (!s->text) {
+      if (n == 0) s->source_done = true;
+      if (n > 0) return got;
+      continue;
+    }
+    ReadFilterResult r = read_filter(dst + ahead, n, &s->held, n == 0, s->is_device, dst);
+    if (r.ended) s->source_done = true;
+    if (r.delivered > 0) return static_cast<long>(r.delivered);
+  }
+  return 0;
+}
+
 // Writes the buffered bytes of a disk writer. 0 or -1 (error flag set).
 int write_buffer(Stream* s) {
   if (s->wlen == 0) return 0;
@@ -318,6 +346,38 @@ int stream_get_slow(Stream* s) {
   s->at_end = true;
   return -1;
 }
+
+long stream_read_into(Stream* s, unsigned char* dst, size_t room) {
+  if (s->error || s->writing || room < 2) {
+    set_error(s);
+    return -1;
+  }
+  size_t n = 0;
+  while (s->pushed_count > 0 && n < room) dst[n++] = s->pushed[--s->pushed_count];
+  if (s->pushed_count == 0) s->fast_read = true;
+  if (s->is_work) {
+    WorkStream* w = s->work;
+    size_t left = s->pos < w->size ? w->size - s->pos : 0;
+    size_t take = left < room - n ? left : room - n;
+    if (take > 0) std::memcpy(dst + n, w->data + s->pos, take);
+    s->pos += take;
+    n += take;
+    if (n == 0) s->at_end = true;
+    return static_cast<long>(n);
+  }
+  if (s->rpos < s->rlen) {
+    size_t take = s->rlen - s->rpos < room - n ? s->rlen - s->rpos : room - n;
+    std::memcpy(dst + n, s->rbuf + s->rpos, take);
+    s->rpos += take;
+    n += take;
+  }
+  if (n > 0) return static_cast<long>(n);
+  long got = read_chunk_into(s, dst, room);
+  if (got == 0) s->at_end = true;
+  return got;
+}
+
+void stream_set_error(Stream* s) { set_error(s); }
 
 int stream_unget(Stream* s, int byte) {
   if (byte == -1 || s->pushed_count == 2) return -1;

@@ -175,6 +175,20 @@ inline void stream_skip(Stream* s, size_t n) {
   if (s->is_work) s->pos += n; else s->rpos += n;
 }
 
+// Reads the next bytes of a Stream opened for reading straight into
+// dst[0, room), room at least 2, as stream_get would deliver them: pushed-
+// back bytes or bytes already buffered first; from a disk file, else one
+// chunk of the file through the read filter, in place; from a work stream,
+// as many as fit. Returns how many were stored: at least
+// 1, 0 at the end of the data (the end flag is then set), or -1 on failure
+// (the error flag is set). A pass that copies a whole file this way makes no
+// copy of its own.
+long stream_read_into(Stream* s, unsigned char* dst, size_t room);
+
+// Sets the error flag for good: every later get and put on the Stream fails.
+// For the module's bulk readers and writers.
+void stream_set_error(Stream* s);
+
 // --- Writing -------------------------------------------------------------
 
 int stream_put_slow(Stream* s, int byte);

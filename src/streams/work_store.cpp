@@ -7,6 +7,7 @@
 #include "streams/content_memory.h"
 #include "streams/module_alloc.h"
 #include "streams/stream_testing.h"
+#include "streams/whole_input.h"
 
 namespace {
 
@@ -21,10 +22,13 @@ size_t work_memory_limit = 0;
 unsigned char* spare_block = nullptr;
 size_t spare_size = 0;
 
+// Every block keeps kReadSlack bytes past the content's room, so that a
+// whole input may be read a little past its end.
 void set_block(WorkStream* w, unsigned char* data, size_t block) {
   w->data = data;
   w->block = block;
-  w->capacity = work_memory_limit && block > work_memory_limit ? work_memory_limit : block;
+  size_t room = block > kReadSlack ? block - kReadSlack : 0;
+  w->capacity = work_memory_limit && room > work_memory_limit ? work_memory_limit : room;
 }
 
 bool take_spare(WorkStream* w, size_t needed) {
@@ -71,8 +75,10 @@ void work_destroy(WorkStream* w) {
 bool work_grow(WorkStream* w, size_t needed) {
   if (needed <= w->capacity) return true;
   if (work_memory_limit && needed > work_memory_limit) return false;
-  if (take_spare(w, needed)) return true;
+  if (needed > SIZE_MAX - kReadSlack) return false;
+  if (take_spare(w, needed + kReadSlack)) return true;
   size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
+  needed += kReadSlack;
   while (cap < needed) {
     if (cap > SIZE_MAX / 2) {
       cap = needed;
@@ -80,7 +86,7 @@ bool work_grow(WorkStream* w, size_t needed) {
     }
     cap *= 2;
   }
-  if (work_memory_limit && cap > work_memory_limit) cap = work_memory_limit;
+  if (work_memory_limit && cap > work_memory_limit + kReadSlack) cap = work_memory_limit + kReadSlack;
   size_t block = w->block;
   unsigned char* data = module_may_allocate() ? content_resize(w->data, &block, w->size, cap) : nullptr;
   if (!data && cap > needed && module_may_allocate()) {

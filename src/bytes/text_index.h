@@ -11,13 +11,15 @@
 // multipliers, the one that leaves the largest group smallest; for the break
 // tags every group then holds one row at most. The index is built from the
 // table itself, so it can neither be missing nor disagree with the rows.
-#ifndef ZEB_STREAMS_TEXT_INDEX_H_
-#define ZEB_STREAMS_TEXT_INDEX_H_
+#ifndef ZEB_BYTES_TEXT_INDEX_H_
+#define ZEB_BYTES_TEXT_INDEX_H_
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "bytes/ascii.h"
 
 // The most bytes a row text may have, and the bytes find() reads.
 constexpr size_t kIndexedText = 16;
@@ -66,10 +68,20 @@ struct TextIndex {
   // The number of the first row whose whole text is the `size` bytes at
   // `text`, or -1 when no row has that text. Reads kIndexedText bytes at
   // `text` whatever `size` is; those past `size` do not matter.
-  int find(const unsigned char* text, size_t size) const {
+  int find(const unsigned char* text, size_t size) const { return find_words(text, size, false); }
+
+  // The same for the text upper-cased ('a' to 'z' only), without a copy of
+  // it: the rows hold upper-case texts, the text may be in any case.
+  int find_upper(const unsigned char* text, size_t size) const { return find_words(text, size, true); }
+
+  int find_words(const unsigned char* text, size_t size, bool upper) const {
     if (size > longest) return -1;
     uint64_t first = text_word(text) & low_bytes(size);
     uint64_t second = size > 8 ? text_word(text + 8) & low_bytes(size - 8) : 0;
+    if (upper) {
+      first = upper_ascii_word(first);
+      second = upper_ascii_word(second);
+    }
     size_t g = text_group(text_key(first, second, size), multiplier, kGroupBits);
     for (size_t k = start[g]; k < start[g + 1]; ++k) {
       const Entry& e = entry[k];
@@ -156,4 +168,4 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
   return ix;
 }
 
-#endif  // ZEB_STREAMS_TEXT_INDEX_H_
+#endif  // ZEB_BYTES_TEXT_INDEX_H_

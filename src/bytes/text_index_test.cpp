@@ -1,4 +1,4 @@
-#include "streams/text_index.h"
+#include "bytes/text_index.h"
 
 #include <cstring>
 #include <string>

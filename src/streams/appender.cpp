@@ -1,0 +1,104 @@
+#include "streams/appender.h"
+
+#include "streams/work_store.h"
+
+namespace {
+
+// From now on bytes go into the stage and nowhere else.
+void throw_away(Appender* a) {
+  a->failed = true;
+  a->direct = false;
+  a->cur = a->stage;
+  a->limit = a->stage + kAppendStage;
+}
+
+// Makes what has been appended part of the Stream's content or hands it to
+// the disk writer, and points cur at empty room.
+void commit(Appender* a) {
+  if (a->failed) {
+    a->cur = a->stage;
+    return;
+  }
+  Stream* s = a->stream;
+  if (a->direct) {
+    WorkStream* w = s->work;
+    w->size = static_cast<size_t>(a->cur - w->data);
+    s->pos = w->size;
+    return;
+  }
+  size_t n = static_cast<size_t>(a->cur - a->stage);
+  a->cur = a->stage;
+  if (n > 0 && stream_put_bytes(s, a->stage, n) != static_cast<long>(n)) throw_away(a);
+}
+
+// Room for n more bytes straight in the work stream's content.
+bool grow_direct(Appender* a, size_t n) {
+  WorkStream* w = a->stream->work;
+  if (!work_grow(w, w->size + n)) return false;
+  a->cur = w->data + w->size;
+  a->limit = w->data + w->capacity;
+  return true;
+}
+
+}  // namespace
+
+void appender_open(Appender* a, Stream* out) {
+  a->stream = out;
+  a->failed = false;
+  a->direct = out->is_work && out->writing && !out->error && out->pos == out->work->size;
+  if (a->direct) {
+    WorkStream* w = out->work;
+    a->cur = w->data + w->size;
+    a->limit = w->data + w->capacity;
+  } else {
+    a->cur = a->stage;
+    a->limit = a->stage + kAppendStage;
+    if (!out->writing || out->error) {
+      stream_set_error(out);
+      throw_away(a);
+    }
+  }
+}
+
+void appender_make_room(Appender* a, size_t n) {
+  commit(a);
+  if (a->direct && !grow_direct(a, n)) {
+    stream_set_error(a->stream);
+    throw_away(a);
+  }
+}
+
+void append_bytes_slow(Appender* a, const unsigned char* bytes, size_t n) {
+  commit(a);
+  if (a->direct) {
+    if (grow_direct(a, n)) {
+      std::memcpy(a->cur, bytes, n);
+      a->cur += n;
+      return;
+    }
+    // What fits is stored, as a Stream would store it; the rest is lost.
+    WorkStream* w = a->stream->work;
+    size_t fits = w->capacity - w->size;
+    std::memcpy(a->cur, bytes, fits);
+    a->cur += fits;
+    commit(a);
+    stream_set_error(a->stream);
+    throw_away(a);
+    return;
+  }
+  if (a->failed) return;
+  if (n <= kAppendStage) {
+    std::memcpy(a->cur, bytes, n);
+    a->cur += n;
+    return;
+  }
+  // A long run goes to the disk writer as it stands, without a stop in the
+  // stage.
+  if (stream_put_bytes(a->stream, bytes, n) != static_cast<long>(n)) throw_away(a);
+}
+
+int appender_close(Appender* a) {
+  commit(a);
+  a->cur = a->limit = nullptr;
+  return a->failed || stream_has_error(a->stream) ? -1 : 0;
+}

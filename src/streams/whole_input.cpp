@@ -1,0 +1,41 @@
+#include "streams/whole_input.h"
+
+#include "streams/content_memory.h"
+#include "streams/work_store.h"
+
+namespace {
+
+// Memory goes back in steps of this many bytes: large enough that the system
+// calls cost nothing next to the bytes read, small enough to keep a pass's
+// memory near one copy of the text.
+constexpr size_t kReleaseStep = 4 << 20;
+
+}  // namespace
+
+WholeInput stream_take_whole(Stream* s) {
+  if (!s->is_work || s->writing || s->error || s->pushed_count > 0) {
+    stream_set_error(s);
+    return WholeInput{nullptr, nullptr, s, nullptr};
+  }
+  WorkStream* w = s->work;
+  const unsigned char* begin = w->data + (s->pos < w->size ? s->pos : w->size);
+  const unsigned char* end = w->data + w->size;
+  s->pos = w->size;
+  s->at_end = true;
+  // Only the one reader of a work stream may give its memory back.
+  bool release = s->release_behind && w->open_count == 1;
+  const unsigned char* first_step = w->data + (s->released / kReleaseStep + 1) * kReleaseStep;
+  return WholeInput{begin, end, s, release && first_step <= end ? first_step : end + 1};
+}
+
+void whole_input_release(WholeInput* in, const unsigned char* passed) {
+  Stream* s = in->stream;
+  WorkStream* w = s->work;
+  size_t step_start = static_cast<size_t>(passed - w->data) / kReleaseStep * kReleaseStep;
+  if (step_start > s->released) {
+    content_release(w->data, w->block, s->released, step_start);
+    s->released = step_start;
+  }
+  const unsigned char* next = w->data + step_start + kReleaseStep;
+  in->release_at = next <= in->end ? next : in->end + 1;
+}
