@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "streams/file_io.h"
+#include "streams/lf_expand.h"
 
 void console_print(const char* format, ...) {
   char small[512];
@@ -23,18 +24,15 @@ void console_print(const char* format, ...) {
     std::vsnprintf(text, static_cast<size_t>(len) + 1, format, args);
     va_end(args);
   }
-  // Text mode: every LF goes out as CR LF. Worst case doubles the length.
+  // Text mode, as for disk files: every LF goes out as CR LF.
   unsigned char stored[1024];
-  size_t n = 0;
-  for (int i = 0; i < len; ++i) {
-    if (n + 2 > sizeof stored) {
-      os_write_all(fd, stored, n);
-      n = 0;
-    }
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') stored[n++] = '\r';
-    stored[n++] = c;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
+  size_t left = static_cast<size_t>(len);
+  while (left > 0) {
+    LfExpandResult r = lf_expand(at, left, stored, sizeof stored);
+    os_write_all(fd, stored, r.stored);
+    at += r.taken;
+    left -= r.taken;
   }
-  os_write_all(fd, stored, n);
   if (text != small) std::free(text);
 }

@@ -37,14 +37,11 @@ void expect_rule(LfExpandResult (*expand)(const unsigned char*, size_t, unsigned
   ASSERT_EQ(dst.substr(room), std::string(32, '\x55')) << where << ": written past the room";
 }
 
-void expect_both(const std::string& src, size_t room) {
-  expect_rule(lf_expand_scalar, "scalar", src, room);
-  expect_rule(lf_expand, "vector", src, room);
-}
+void expect_both(const std::string& src, size_t room) { expect_rule(lf_expand, "lf_expand", src, room); }
 
-// Every short length with an LF at every place (or none), at every room
-// around the window size, so that each vector step meets each way it can
-// end: window full, LF in the window, source or room running short.
+// Every short length with an LF at every place (or none), at every room,
+// so that each stretch meets each way it can end: an LF, the source or the
+// room running short (also with the CR LF of an LF just fitting).
 TEST(LfExpand, EveryLengthLfPlaceAndRoom) {
   for (size_t size = 0; size <= 40; ++size) {
     for (size_t at = 0; at <= size; ++at) {

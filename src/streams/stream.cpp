@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
 
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
@@ -486,10 +485,7 @@ int stream_put_slow(Stream* s, int byte) {
     w->data[s->pos++] = c;
     return c;
   }
-  if (s->wlen + 2 > s->wcap && write_buffer(s) != 0) return -1;
-  if (c == kLF && s->text) s->wbuf[s->wlen++] = kCR;
-  s->wbuf[s->wlen++] = c;
-  return c;
+  return stream_put_bytes_slow(s, &c, 1) == 1 ? c : -1;
 }
 
 long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {

@@ -196,18 +196,12 @@ int stream_put_slow(Stream* s, int byte);
 // Stores the low 8 bits of byte. Returns them (0..255), or -1 with the error
 // flag set when the Stream is not writable or the byte could not be stored.
 inline int stream_put(Stream* s, int byte) {
-  if (s->fast_write) {
+  if (s->fast_write && s->is_work) {
     unsigned char c = static_cast<unsigned char>(byte);
-    if (s->is_work) {
-      WorkStream* w = s->work;
-      if (s->pos == w->size && w->size < w->capacity) {
-        w->data[w->size++] = c;
-        s->pos++;
-        return c;
-      }
-    } else if (s->wlen + 2 <= s->wcap) {
-      if (c == '\n' && s->text) s->wbuf[s->wlen++] = '\r';
-      s->wbuf[s->wlen++] = c;
+    WorkStream* w = s->work;
+    if (s->pos == w->size && w->size < w->capacity) {
+      w->data[w->size++] = c;
+      s->pos++;
       return c;
     }
   }
