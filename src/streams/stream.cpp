@@ -6,9 +6,8 @@
 #include "streams/content_memory.h"
 #include "streams/file_io.h"
 #include "streams/lf_expand.h"
-#include "streams/module_alloc.h"
 #include "streams/read_filter.h"
-#include "streams/stream_testing.h"
+#include "streams/system_calls.h"
 #include "streams/work_store.h"
 
 namespace {
@@ -17,7 +16,6 @@ constexpr unsigned char kLF = 0x0A;
 
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
-size_t read_chunk_limit = 0;       // testing hook: cap on one read() call
 size_t peek_limit = 0;             // testing hook: cap on a run from stream_peek
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -53,7 +51,7 @@ char* clean_name(const char* name) {
   size_t len = std::strlen(name);
   while (len > 0 && is_space(static_cast<unsigned char>(name[len - 1]))) --len;
   if (len == 0 || name[0] == ',') return nullptr;
-  char* copy = static_cast<char*>(module_malloc(len + 1));
+  char* copy = static_cast<char*>(system_calls->allocate(len + 1));
   if (!copy) return nullptr;
   std::memcpy(copy, name, len);
   copy[len] = '\0';
@@ -82,7 +80,7 @@ void set_error(Stream* s) {
 }
 
 Stream* new_stream(const Mode& mode) {
-  Stream* s = static_cast<Stream*>(module_calloc(sizeof(Stream)));
+  Stream* s = static_cast<Stream*>(system_calls->allocate_zeroed(sizeof(Stream)));
   if (!s) return nullptr;
   s->writing = mode.writing;
   s->text = mode.text;
@@ -154,7 +152,7 @@ Stream* open_disk(const char* name, const Mode& mode) {
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
   size_t size = mode.writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
-  unsigned char* buffer = static_cast<unsigned char*>(module_malloc(size));
+  unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(size));
   if (!buffer) {
     std::free(s);
     return nullptr;
@@ -162,7 +160,7 @@ Stream* open_disk(const char* name, const Mode& mode) {
   s->own_buffer = true;
   layout_buffer(s, buffer, size);
 
-  int fd = mode.writing ? os_open_write(name) : os_open_read(name);
+  int fd = mode.writing ? os_open_write(name) : system_calls->open_read(name);
   if (fd < 0) {
     free_disk_stream(s);
     return nullptr;
@@ -199,10 +197,9 @@ size_t refill(Stream* s) {
   s->started = true;
   while (!s->source_done) {
     size_t want = s->raw_cap;
-    if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
     // Binary mode delivers the file's bytes as they are.
     if (!s->text) s->rbuf = s->raw;
-    long got = os_read(s->fd, s->raw, want);
+    long got = system_calls->read(s->fd, s->raw, want);
     if (got < 0) {
       set_error(s);
       return 0;
@@ -232,8 +229,7 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
     // byte in, so that filtering in place delivers from dst on.
     size_t ahead = s->text && s->held >= 0 ? 1 : 0;
     size_t want = room - ahead;
-    if (read_chunk_limit && want > read_chunk_limit) want = read_chunk_limit;
-    long got = os_read(s->fd, dst + ahead, want);
+    long got = system_calls->read(s->fd, dst + ahead, want);
     if (got < 0) {
       set_error(s);
       return -1;
@@ -576,6 +572,5 @@ void stream_close_all() {
   while (open_list) stream_close(open_list);
 }
 
-void stream_set_read_chunk_limit(size_t limit) { read_chunk_limit = limit; }
 
 void stream_set_peek_limit(size_t limit) { peek_limit = limit; }

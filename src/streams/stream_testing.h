@@ -1,5 +1,7 @@
-// Testing hooks of the stream module, for tests, fuzzers and the benchmark
-// only: the product never includes this header. Each hook changes how the
+// Testing hooks of the stream module, for tests and fuzzers only: built
+// into the library zeb_faults, which sets a table of system calls of its
+// own (system_calls.h) between the module and the system; the product never
+// includes this header. Each hook changes how the
 // module cuts its work or when it runs out of memory, never a byte stored or
 // delivered when memory suffices.
 #ifndef ZEB_STREAMS_STREAM_TESTING_H_

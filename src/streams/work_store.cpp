@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "streams/content_memory.h"
-#include "streams/module_alloc.h"
-#include "streams/stream_testing.h"
+#include "streams/system_calls.h"
 #include "streams/whole_input.h"
 
 namespace {
 
 WorkStream* work_list = nullptr;  // every work stream of the process
-
-// Testing hook: the largest content a work stream may grow to (0: no limit).
-size_t work_memory_limit = 0;
 
 // A block given back by a work stream that nothing will read again, kept for
 // the next work stream that grows: its pages are already in place, so the
@@ -27,8 +23,7 @@ size_t spare_size = 0;
 void set_block(WorkStream* w, unsigned char* data, size_t block) {
   w->data = data;
   w->block = block;
-  size_t room = block > kReadSlack ? block - kReadSlack : 0;
-  w->capacity = work_memory_limit && room > work_memory_limit ? work_memory_limit : room;
+  w->capacity = block > kReadSlack ? block - kReadSlack : 0;
 }
 
 bool take_spare(WorkStream* w, size_t needed) {
@@ -50,8 +45,8 @@ WorkStream* work_find(const char* name) {
 }
 
 WorkStream* work_create(const char* name) {
-  WorkStream* w = static_cast<WorkStream*>(module_calloc(sizeof(WorkStream)));
-  char* copy = w ? static_cast<char*>(module_malloc(std::strlen(name) + 1)) : nullptr;
+  WorkStream* w = static_cast<WorkStream*>(system_calls->allocate_zeroed(sizeof(WorkStream)));
+  char* copy = w ? static_cast<char*>(system_calls->allocate(std::strlen(name) + 1)) : nullptr;
   if (!copy) {
     std::free(w);
     return nullptr;
@@ -74,7 +69,6 @@ void work_destroy(WorkStream* w) {
 
 bool work_grow(WorkStream* w, size_t needed) {
   if (needed <= w->capacity) return true;
-  if (work_memory_limit && needed > work_memory_limit) return false;
   if (needed > SIZE_MAX - kReadSlack) return false;
   if (take_spare(w, needed + kReadSlack)) return true;
   size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
@@ -86,12 +80,11 @@ bool work_grow(WorkStream* w, size_t needed) {
     }
     cap *= 2;
   }
-  if (work_memory_limit && cap > work_memory_limit + kReadSlack) cap = work_memory_limit + kReadSlack;
   size_t block = w->block;
-  unsigned char* data = module_may_allocate() ? content_resize(w->data, &block, w->size, cap) : nullptr;
-  if (!data && cap > needed && module_may_allocate()) {
+  unsigned char* data = system_calls->resize_content(w->data, &block, w->size, cap);
+  if (!data && cap > needed) {
     // Doubling may ask too much where the exact size still fits.
-    data = content_resize(w->data, &block, w->size, needed);
+    data = system_calls->resize_content(w->data, &block, w->size, needed);
   }
   if (!data) return false;
   set_block(w, data, block);
@@ -113,4 +106,3 @@ void work_discard(WorkStream* w) {
   w->block = 0;
 }
 
-void stream_set_work_memory_limit(size_t limit) { work_memory_limit = limit; }
