@@ -13,9 +13,8 @@
 //   - the markup pass writes the same text with and without a link stream;
 //   - the link stream is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
-//   - every stage comes out the same when the runs that the passes see at
-//     once are cut to a few bytes (where runs end changes nothing: a token
-//     that a run cuts off is read again through the Stream);
+//   - pass 1 writes the same bytes when the HTML file is read from disk a
+//     few bytes at a time as when it is read whole;
 //   - for code pages 437 and 850, the final text holds no CR and no NUL,
 //     does not begin with LF, never has three LFs in a row, is empty or ends
 //     with LF, and has no line longer than 10237 bytes.
@@ -26,7 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include <unistd.h>
 
 #include "driver/scrub_pass.h"
 #include "entities/entity_pass.h"
@@ -34,6 +34,7 @@
 #include "markup/markup_pass.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
+#include "streams/whole_input.h"
 
 namespace {
 
@@ -76,13 +77,9 @@ Stream* open_checked(const char* name, const char* mode) {
 // The content of a closed work stream.
 std::string contents(const char* name) {
   Stream* s = open_checked(name, "rb type=memory");
-  std::string bytes;
-  const unsigned char* run;
-  while (size_t n = stream_peek(s, &run)) {
-    bytes.append(reinterpret_cast<const char*>(run), n);
-    stream_skip(s, n);
-  }
-  check(stream_get(s) == -1 && stream_at_end(s), "a work stream did not end where its run did");
+  WholeInput in = stream_take_whole(s);
+  std::string bytes(reinterpret_cast<const char*>(in.begin), static_cast<size_t>(in.end - in.begin));
+  check(stream_get(s) == -1 && stream_at_end(s), "a work stream did not end where its whole input did");
   stream_close(s);
   return bytes;
 }
@@ -173,33 +170,32 @@ void check_text(const std::string& text) {
   }
 }
 
-// Every stage of one run, passes 1 to 6, with a link stream.
-std::vector<std::string> stages(const std::string& html, uint32_t code_page) {
-  std::vector<std::string> all;
-  strip(html, "__fuzz_links__");
-  for (const char* name : {"__null_tmp__", "__tmp__", "__fuzz_links__"}) all.push_back(contents(name));
-  finish(code_page);
-  for (const char* name : {"__tmpc__", "__tmp1__", "__tmp2__", "__fuzz_text__"}) all.push_back(contents(name));
-  return all;
-}
-
-// The passes read whole runs of input at once where they can, and a token
-// that a run cuts off is read again from its first byte through the Stream.
-// Runs cut to a few bytes make every tag, comment, reference and line meet
-// the end of a run somewhere, so that this hand-over happens at every kind
-// of place; every stage must come out as it does with whole runs.
-void check_run_cuts_change_nothing(const std::string& html, uint32_t code_page, size_t cut) {
-  reserve_room = true;
-  std::vector<std::string> whole = stages(html, code_page);
-  stream_set_peek_limit(cut);
-  std::vector<std::string> pieces = stages(html, code_page);
-  stream_set_peek_limit(0);
-  const char* names[] = {"pass 1", "pass 2", "the link capture", "pass 3", "pass 4", "pass 5", "pass 6"};
-  for (size_t i = 0; i < whole.size(); ++i)
-    if (whole[i] != pieces[i]) {
-      std::fprintf(stderr, "pipeline_fuzzer: %s wrote other bytes with runs cut to %zu bytes\n", names[i], cut);
-      std::abort();
-    }
+// Pass 1 reads the HTML file in chunks straight into its work stream; the
+// text-mode filter keeps a CR or 0x1A that ends a chunk back for the next
+// one. A file read a few bytes at a time must give the same work stream as
+// one read whole.
+void check_chunks_change_nothing(const std::string& html, size_t chunk) {
+  char path[] = "/tmp/zeb_fuzz_XXXXXX";
+  int fd = mkstemp(path);
+  check(fd >= 0, "no scratch file");
+  check(write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size()), "scratch file not written");
+  close(fd);
+  std::string results[2];
+  for (size_t limit : {size_t{0}, chunk}) {
+    stream_set_read_chunk_limit(limit);
+    Stream* in = stream_open(path, "r");
+    stream_set_read_chunk_limit(0);
+    check(in != nullptr, "scratch file not opened");
+    Stream* out = open_checked("__fuzz_read__", "wb type=memory");
+    scrub_nul_bytes(in, out);
+    check(!stream_has_error(in) && !stream_has_error(out), "pass 1 left a stream in error");
+    stream_close(in);
+    stream_close(out);
+    results[limit == 0 ? 0 : 1] = contents("__fuzz_read__");
+  }
+  unlink(path);
+  stream_remove("__fuzz_read__");
+  check(results[0] == results[1], "pass 1 wrote other bytes from a file read in small chunks");
 }
 
 }  // namespace
@@ -220,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_text(finish(code_page));
   }
 
-  check_run_cuts_change_nothing(html, size > 1 && (data[1] & 1) ? 850 : 437, 1 + (size ? data[size - 1] % 7 : 0));
+  check_chunks_change_nothing(html, 1 + (size ? data[size - 1] % 7 : 0));
 
   for (const char* name : {"__fuzz_html__", "__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__",
                            "__fuzz_text__", "__fuzz_links__"})
