@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -154,10 +155,22 @@ struct Result {
   std::string links;
 };
 
+// The input work stream's memory holds exactly its bytes and the slack
+// readable after them, so that a sanitized build sees a read past the slack.
 Result run(const std::string& input, bool with_link) {
+  stream_set_work_memory_limit(input.size());
+  put_work_stream("__test_in__", input);
+  stream_set_work_memory_limit(0);
+  Stream* in = stream_open("__test_in__", "rb type=memory");
+  Stream* out = stream_open("__test_out__", "w type=memory");
   Stream* link = with_link ? stream_open("__test_links__", "w type=memory") : nullptr;
+  strip_markup(in, out, link);
+  stream_close(in);
+  stream_close(out);
   Result r;
-  r.text = run_pass_in_memory(input, [&](Stream* in, Stream* out) { strip_markup(in, out, link); });
+  r.text = work_stream_bytes("__test_out__");
+  stream_remove("__test_in__");
+  stream_remove("__test_out__");
   if (link) {
     stream_close(link);
     r.links = work_stream_bytes("__test_links__");
