@@ -3,10 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "bytes/ascii.h"
-#include "bytes/scan.h"
 #include "bytes/text_index.h"
 #include "bytes/vec.h"
 #include "markup/break_tags.h"
@@ -51,23 +48,42 @@ void put_comment_message(Appender* out) {
   append_bytes(out, reinterpret_cast<const unsigned char*>(kCommentMessage), sizeof kCommentMessage - 1);
 }
 
-// The first `c` in [p, stop), or stop; p < stop. The first 64 bytes are
-// looked at 16 at a time, the last step past stop, which the input's slack
-// allows anywhere in it: no step is cut short, and on real pages most '<'
-// and '>' lie within the first. A longer stretch goes to the C library's
-// search, which takes wider steps.
-inline const unsigned char* find_in_input(const unsigned char* p, const unsigned char* stop, unsigned char c) {
-  static_assert(vec::kWidth <= kReadSlack);
-  for (int step = 0; step < 4; ++step) {
-    if (uint32_t m = vec::mask16(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
-      const unsigned char* at = p + vec::first_bit(m);
-      return at < stop ? at : stop;
-    }
-    p += vec::kWidth;
-    if (p >= stop) return stop;
+// The '<' and '>' of the 64 bytes of input at `at`: bit k for at[k]. The
+// bytes may reach past the end of the data into the input's slack; every
+// search stops at a limit no further than the end, so the bits of those
+// bytes, which come after every bit of the data, are never taken.
+struct Marks {
+  const unsigned char* at;
+  uint64_t lt;
+  uint64_t gt;
+};
+
+inline void mark(Marks* w, const unsigned char* at) {
+  static_assert(kReadSlack >= 64);
+  w->at = at;
+  w->lt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '<'); });
+  w->gt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '>'); });
+}
+
+// The first '<' (Which = &Marks::lt) or '>' (&Marks::gt) in [p, stop), or
+// stop; w->at <= p <= stop <= end. Most tokens are found in the window of
+// the token before; a window is marked only when a search runs off it, or
+// when reading jumped past it.
+template <uint64_t Marks::*Which>
+inline const unsigned char* next_mark(Marks* w, const unsigned char* p, const unsigned char* stop) {
+  size_t off = static_cast<size_t>(p - w->at);
+  if (off >= 64) {
+    mark(w, p);
+    off = 0;
   }
-  const void* at = std::memchr(p, c, static_cast<size_t>(stop - p));
-  return at ? static_cast<const unsigned char*>(at) : stop;
+  uint64_t m = w->*Which & ~vec::below(static_cast<unsigned>(off));
+  while (m == 0) {
+    if (w->at + 64 >= stop) return stop;
+    mark(w, w->at + 64);
+    m = w->*Which;
+  }
+  const unsigned char* at = w->at + vec::first_bit(m);
+  return at < stop ? at : stop;
 }
 
 // The n-th '-' (n > 0) of [p, stop), or stop when there are fewer; *seen
@@ -100,8 +116,8 @@ const unsigned char* nth_dash(const unsigned char* p, const unsigned char* stop,
 // (reading goes on after the dash that reached the count), when that '>' is
 // the byte that reaches the count (it ends the comment all the same), and
 // when the data ends first.
-const unsigned char* skip_comment(Appender* out, const unsigned char* p, const unsigned char* end) {
-  const unsigned char* gt = p + find_byte(p, static_cast<size_t>(end - p), '>');
+const unsigned char* skip_comment(Appender* out, Marks* w, const unsigned char* p, const unsigned char* end) {
+  const unsigned char* gt = next_mark<&Marks::gt>(w, p, end);
   size_t dashes = 0;
   // Fewer bytes than that cannot hold the dashes that matter: most comments
   // are never counted.
@@ -174,9 +190,10 @@ void put_break(Appender* out, int row) {
 // quotes do not hide one, and a '<' is one more byte of the tag. A tag that
 // the end of the data or kLongestTag cuts off goes into the text as it is,
 // and is neither a link nor a break.
-const unsigned char* take_tag(Appender* out, const unsigned char* lt, const unsigned char* end, Stream* link) {
+const unsigned char* take_tag(Appender* out, Marks* w, const unsigned char* lt, const unsigned char* end, Stream* link) {
+  // Where the tag is cut off unless its '>' comes first.
   const unsigned char* cut = static_cast<size_t>(end - lt) > kLongestTag + 1 ? lt + kLongestTag + 1 : end;
-  const unsigned char* gt = lt + 1 < cut ? find_in_input(lt + 1, cut, '>') : cut;
+  const unsigned char* gt = next_mark<&Marks::gt>(w, lt + 1, cut);
   if (gt == cut) {
     append_bytes(out, lt, static_cast<size_t>(cut - lt));
     return cut;
@@ -202,13 +219,15 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   appender_open(&out, out_stream);
   const unsigned char* pos = in.begin;
   const unsigned char* const end = in.end;
+  Marks w{pos, 0, 0};
+  if (pos < end) mark(&w, pos);
   while (pos < end) {
     const unsigned char* stop = static_cast<size_t>(end - pos) > kTextPiece ? pos + kTextPiece : end;
-    const unsigned char* lt = find_in_input(pos, stop, '<');
+    const unsigned char* lt = next_mark<&Marks::lt>(&w, pos, stop);
     put_text(&out, pos, static_cast<size_t>(lt - pos));
     if (lt == stop) pos = stop;
-    else if (opens_comment(lt, end)) pos = skip_comment(&out, lt + kCommentOpening, end);
-    else pos = take_tag(&out, lt, end, link);
+    else if (opens_comment(lt, end)) pos = skip_comment(&out, &w, lt + kCommentOpening, end);
+    else pos = take_tag(&out, &w, lt, end, link);
     whole_input_passed(&in, pos);
   }
   appender_close(&out);
