@@ -33,7 +33,4 @@ constexpr size_t kBreakTagRows = sizeof break_tags / sizeof break_tags[0] - 1;  
 // Finds the first equal row of the table (compared without the final row).
 inline constexpr auto kBreakTagIndex = make_text_index<kBreakTagRows, 64>(break_tags, kBreakTagRows);
 
-// A tag with more stored bytes than this equals no row.
-constexpr size_t kLongestBreakTag = kBreakTagIndex.longest;
-
 #endif  // ZEB_MARKUP_BREAK_TAGS_H_

@@ -7,12 +7,14 @@
 
 #include "streams/stream.h"
 
-// `tag` holds the `count` stored bytes of a complete tag (from its '<', the
-// closing '>' not included) followed by a zero byte, with room for one byte
-// more. When the bytes contain "href", or else "HREF" (case-sensitive, over
-// the whole tag), appends '>' to them (zero-terminated again) and writes them
-// to `link`, then an LF; returns count + 1. Otherwise writes nothing and
-// returns count. Results of the writes are not looked at.
-size_t capture_link(Stream* link, unsigned char* tag, size_t count);
+// Bytes past a tag that capture_link reads (their values do not matter).
+constexpr size_t kLinkScanPast = 15;
+
+// `tag` holds the `count` bytes of a complete tag, from its '<' to before its
+// '>'. When they contain "href", or else "HREF" (case-sensitive, over the
+// whole tag), writes them to `link` followed by '>' and an LF; otherwise
+// writes nothing. The link file gets the bytes as stream_put would store
+// them one by one; results of the writes are not looked at.
+void capture_link(Stream* link, const unsigned char* tag, size_t count);
 
 #endif  // ZEB_MARKUP_LINK_CAPTURE_H_

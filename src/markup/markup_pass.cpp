@@ -1,69 +1,145 @@
 #include "markup/markup_pass.h"
 
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
-#include "streams/byte_scan.h"
-#include "streams/byte_source.h"
+#include "bytes/text_index.h"
+#include "bytes/vec.h"
 #include "markup/break_tags.h"
-#include "markup/upper_ascii.h"
 #include "markup/link_capture.h"
-#include "markup/text_out.h"
-#include "streams/token_buffer.h"
+#include "streams/appender.h"
+#include "streams/whole_input.h"
 
 namespace {
 
-// A tag or comment that reaches this many stored bytes is cut off, so the
-// buffer always has room for the stored bytes, the '>' that link capture
-// appends and the terminating zero.
-constexpr size_t kStoreLimit = kTokenBufferSize - 2;
+// A complete tag holds at most this many bytes from its '<' to before its
+// '>'. A tag that reaches one byte more without its '>' is cut off there:
+// those bytes go into the text as they were, and reading goes on with the
+// byte after them, whatever it is (a '>' then is text as well).
+constexpr size_t kLongestTag = 10237;
 
+// A comment keeps count of its opening "<!--" and of each '-' and '>' after
+// it; when the count reaches this it is cut off. As the opening already ends
+// in "--", a comment ends at its first '>', unless enough dashes come before
+// that '>' to reach the count first.
+constexpr size_t kCommentCount = 10238;
+constexpr size_t kCommentOpening = 4;
+// The dash that cuts a comment off: reading goes on after it.
+constexpr size_t kCommentCutDash = kCommentCount - kCommentOpening;
+
+// Written into the text for a comment that the end of the data or the count
+// cut off, and for one whose '>' is the last byte the count allows.
 constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be terminated !!\n";
 
-// The upper-cased copy of the first bytes of a complete tag, for the
-// break-tag search.
-unsigned char upper_buffer[kTokenBufferSize];
+// Text without a '<' goes out in pieces of at most this many bytes, so that
+// the input it comes from can give its memory back while the output grows.
+constexpr size_t kTextPiece = 1 << 20;
 
-// The buffer of StagedText.
-unsigned char text_stage[kTextStage];
-
-// Writes the stored bytes token_buffer[0, count) as text.
-template <typename Out>
-void put_stored(Out& out, size_t count) {
-  token_buffer[count] = 0;
-  out.put_string(reinterpret_cast<const char*>(token_buffer));
+void put_text(Appender* out, const unsigned char* text, size_t n) {
+  // The input can be read kReadSlack bytes past its end, so a short run is
+  // one fixed-size copy wherever it lies.
+  static_assert(kShortCopy <= kReadSlack);
+  if (n <= kShortCopy) append_short(out, text, n);
+  else append_bytes(out, text, n);
 }
 
-// Comment: token_buffer holds "<!--". Only '-' and '>' are stored, so the
-// first '>' read always completes "-->". False when the run ran out.
-template <typename Source, typename Out>
-bool skip_comment(Source& in, Out& out) {
-  size_t count = 4;
-  for (;;) {
-    // "Any other byte is dropped": a stretch of bytes that are neither '-'
-    // nor '>' changes none of the stop tests, so it is skipped at once.
-    const unsigned char* run;
-    if (size_t n = in.view(&run)) {
-      in.consume(scan_either(run, n, '-', '>'));
-    }
-    int c;
-    if (!in.next(&c)) return false;
-    if (c == '-' || c == '>') token_buffer[count++] = static_cast<unsigned char>(c);
-    if (std::memcmp(token_buffer + count - 3, "-->", 3) == 0) break;
-    if (in.over()) break;
-    if (count == kStoreLimit) break;
+void put_comment_message(Appender* out) {
+  append_bytes(out, reinterpret_cast<const unsigned char*>(kCommentMessage), sizeof kCommentMessage - 1);
+}
+
+// The '<' and '>' of the 64 bytes of input at `at`: bit k for at[k]. The
+// bytes may reach past the end of the data into the input's slack; every
+// search stops at a limit no further than the end, so the bits of those
+// bytes, which come after every bit of the data, are never taken.
+struct Marks {
+  const unsigned char* at;
+  uint64_t lt;
+  uint64_t gt;
+};
+
+inline void mark(Marks* w, const unsigned char* at) {
+  static_assert(kReadSlack >= 64);
+  w->at = at;
+  w->lt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '<'); });
+  w->gt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '>'); });
+}
+
+// The first '<' (Which = &Marks::lt) or '>' (&Marks::gt) in [p, stop), or
+// stop; w->at <= p <= stop <= end. Most tokens are found in the window of
+// the token before; a window is marked only when a search runs off it, or
+// when reading jumped past it.
+template <uint64_t Marks::*Which>
+inline const unsigned char* next_mark(Marks* w, const unsigned char* p, const unsigned char* stop) {
+  size_t off = static_cast<size_t>(p - w->at);
+  if (off >= 64) {
+    mark(w, p);
+    off = 0;
   }
-  // A '>' that lands exactly on the limit still ends the comment, and the
-  // message is written all the same.
-  if (count == kStoreLimit || in.over()) out.put_string(kCommentMessage);
-  return true;
+  uint64_t m = w->*Which & ~vec::below(static_cast<unsigned>(off));
+  while (m == 0) {
+    if (w->at + 64 >= stop) return stop;
+    mark(w, w->at + 64);
+    m = w->*Which;
+  }
+  const unsigned char* at = w->at + vec::first_bit(m);
+  return at < stop ? at : stop;
 }
 
-// Whether the upper-cased text `upper` of a tag of `count` stored bytes
-// begins with "<TD ".
-bool begins_table_cell(const unsigned char* upper, size_t count) {
-  return count >= 4 && std::memcmp(upper, "<TD ", 4) == 0;
+// The n-th '-' (n > 0) of [p, stop), or stop when there are fewer; *seen
+// gets how many there are, counted up to n. Counts 64 bytes at a time; the
+// masks look past stop, never more than 63 bytes, which the input's slack
+// allows anywhere in it.
+const unsigned char* nth_dash(const unsigned char* p, const unsigned char* stop, size_t n, size_t* seen) {
+  static_assert(kReadSlack >= 64);
+  size_t count = 0;
+  for (; p < stop; p += 64) {
+    uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, '-'); });
+    size_t left = static_cast<size_t>(stop - p);
+    if (left < 64) m &= vec::below(static_cast<unsigned>(left));
+    size_t k = static_cast<size_t>(std::popcount(m));
+    if (count + k >= n) {
+      for (size_t skip = n - count - 1; skip > 0; --skip) m &= m - 1;
+      *seen = n;
+      return p + vec::first_bit(m);
+    }
+    count += k;
+  }
+  *seen = count;
+  return stop;
 }
+
+// The comment whose "<!--" ends at `p`; returns where reading goes on. Of
+// the bytes after the opening only '-' and '>' count, and every '-' before
+// the first '>' leaves the last bytes counted at "--", so that '>' ends the
+// comment. The message goes into the text when the comment is cut off
+// (reading goes on after the dash that reached the count), when that '>' is
+// the byte that reaches the count (it ends the comment all the same), and
+// when the data ends first.
+const unsigned char* skip_comment(Appender* out, Marks* w, const unsigned char* p, const unsigned char* end) {
+  const unsigned char* gt = next_mark<&Marks::gt>(w, p, end);
+  size_t dashes = 0;
+  // Fewer bytes than that cannot hold the dashes that matter: most comments
+  // are never counted.
+  if (static_cast<size_t>(gt - p) >= kCommentCutDash - 1) {
+    const unsigned char* cut = nth_dash(p, gt, kCommentCutDash, &dashes);
+    if (cut < gt) {
+      put_comment_message(out);
+      return cut + 1;
+    }
+  }
+  if (gt == end) {
+    put_comment_message(out);
+    return end;
+  }
+  if (dashes == kCommentCutDash - 1) put_comment_message(out);
+  return gt + 1;
+}
+
+// What a complete tag leaves in the text: a row of the break-tag table,
+// kTableCell for the "<TD " rule, or kNoBreak.
+constexpr int kNoBreak = -1;
+constexpr int kTableCell = -2;
 
 // Whether some row of the break-tag table begins with "<TD ".
 constexpr bool a_row_begins_table_cell() {
@@ -74,155 +150,85 @@ constexpr bool a_row_begins_table_cell() {
   return false;
 }
 
-// The most bytes of a tag that tag_break() reads: the bytes the index search
-// reads, upper-cased in one vector step, which hold the four bytes of the
-// "<TD " rule and every row.
-constexpr size_t kBreakView = kIndexedText;
-static_assert(kBreakView == 16, "upper16 maps exactly the bytes the search reads");
+// The "<TD " rule on the first four bytes of a tag as text_word() packs
+// them: upper-casing leaves '<' and ' ' as they are, and turns only 't'
+// into 'T' and 'd' into 'D', which are the bytes that equal them once bit 5
+// (0x20) is cleared.
+constexpr uint64_t kTableCellWord = uint64_t{'<'} | uint64_t{'T'} << 8 | uint64_t{'D'} << 16 | uint64_t{' '} << 24;
+constexpr uint64_t kTableCellMask = 0xFFu | 0xDFu << 8 | 0xDFu << 16 | uint64_t{0xFFu} << 24;
 
-constexpr int kNoBreak = -1;
-constexpr int kTableCell = -2;
-
-// What a complete tag of `count` stored bytes leaves in the text: the row it
-// equals once upper-cased, kTableCell for the "<TD " rule, or kNoBreak.
-// Row 0 comes before the rule and rows 1 on after it; as no row begins with
-// "<TD ", the rule can go first.
-inline int tag_break(size_t count) {
+// The break for the `count` bytes of a complete tag at `tag`, compared
+// upper-cased, in place. Row 0 comes before the "<TD " rule and rows 1 on
+// after it; as no row begins with "<TD ", the rule can go first. Reads 16
+// bytes at `tag` whatever `count` is; the bytes past the tag change nothing.
+int tag_break(const unsigned char* tag, size_t count) {
   static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
-  // One vector step maps every byte the rule and the search look at; they
-  // ignore the bytes past `count` that are mapped as well.
-  static_assert(kLongestBreakTag <= kBreakView, "a break tag fits one vector step");
-  upper16(upper_buffer, token_buffer);
-  if (begins_table_cell(upper_buffer, count)) return kTableCell;
-  return kBreakTagIndex.find(upper_buffer, count);
+  static_assert(kIndexedText <= kReadSlack, "the search reads within the input's slack");
+  if (count >= 4 && (text_word(tag) & kTableCellMask) == kTableCellWord) return kTableCell;
+  return kBreakTagIndex.find_upper(tag, count);
 }
 
-// Writes the bytes of a tag_break() result other than kNoBreak.
-template <typename Out>
-inline void put_break(Out& out, int row) {
-  if (row != kTableCell) out.put(break_tags[row].byte);
-  if (row == kTableCell || row < kParagraphRows) {
-    out.put('\r');
-    out.put('\n');
+void put_break(Appender* out, int row) {
+  unsigned char* o = append_room(out, 3);
+  if (row == kTableCell) {
+    o[0] = '\r';
+    o[1] = '\n';
+    out->cur += 2;
+  } else if (row < kParagraphRows) {
+    o[0] = static_cast<unsigned char>(break_tags[row].byte);
+    o[1] = '\r';
+    o[2] = '\n';
+    out->cur += 3;
+  } else {
+    o[0] = static_cast<unsigned char>(break_tags[row].byte);
+    out->cur += 1;
   }
 }
 
-// Writes the bytes for a complete tag of `count` stored bytes. Most tags
-// leave nothing, and then nothing is called to write it.
-template <typename Out>
-inline void write_tag_break(Out& out, size_t count) {
-  int row = tag_break(count);
+// The tag whose '<' is at `lt` (not a comment: it may begin "<!" or "<!-");
+// returns where reading goes on. Nothing in a tag counts but its first '>':
+// quotes do not hide one, and a '<' is one more byte of the tag. A tag that
+// the end of the data or kLongestTag cuts off goes into the text as it is,
+// and is neither a link nor a break.
+const unsigned char* take_tag(Appender* out, Marks* w, const unsigned char* lt, const unsigned char* end, Stream* link) {
+  // Where the tag is cut off unless its '>' comes first.
+  const unsigned char* cut = static_cast<size_t>(end - lt) > kLongestTag + 1 ? lt + kLongestTag + 1 : end;
+  const unsigned char* gt = next_mark<&Marks::gt>(w, lt + 1, cut);
+  if (gt == cut) {
+    append_bytes(out, lt, static_cast<size_t>(cut - lt));
+    return cut;
+  }
+  size_t count = static_cast<size_t>(gt - lt);
+  // The '>' after the tag and the input's slack are readable past it.
+  static_assert(kLinkScanPast <= kReadSlack);
+  if (link) capture_link(link, lt, count);
+  int row = tag_break(lt, count);
   if (row != kNoBreak) put_break(out, row);
+  return gt + 1;
 }
 
-// Tag: token_buffer[0, count) holds '<', "<!" or "<!-" and `c` is the byte
-// in hand. A tag is complete only when its '>' arrives while fewer than
-// kStoreLimit bytes are stored; anything else goes back into the text as it
-// was read. False when the run ran out.
-template <typename Source, typename Out>
-bool collect_tag(Source& in, Out& out, Stream* link, size_t count, int c) {
-  while (c != '>' && !in.over() && count < kStoreLimit) {
-    token_buffer[count++] = static_cast<unsigned char>(c);
-    // The loop stores the bytes before the next '>' one by one; here they
-    // are stored at once, never past the limit. A '>' seen among them comes
-    // before the limit, so the loop would take it into the hand and stop.
-    const unsigned char* run;
-    if (size_t n = in.view(&run)) {
-      size_t room = kStoreLimit - count;
-      size_t m = n < room ? n : room;
-      size_t k = scan_byte(run, m, '>');
-      if (k < m && !link && m >= kBreakView) {
-        // The tag is complete and only the break search will read it, which
-        // looks at its first kBreakView bytes at most: those are stored in
-        // one fixed-size copy (the bytes after the '>' that it also copies
-        // lie past the tag's zero byte), the rest of a long tag not at all.
-        std::memcpy(token_buffer + count, run, kBreakView);
-      } else {
-        std::memcpy(token_buffer + count, run, k);
-      }
-      count += k;
-      if (k < m) {
-        in.consume(k + 1);
-        c = '>';
-        break;
-      }
-      in.consume(k);
-    }
-    if (!in.next(&c)) return false;
-  }
-  if (in.over() || count == kStoreLimit) {
-    put_stored(out, count);
-    // Cut off by the limit: the byte in hand has not been looked at yet, so
-    // it is read again as the next byte of input and nothing is lost.
-    in.unread(c);
-    return true;
-  }
-  token_buffer[count] = 0;
-  if (link) count = capture_link(link, token_buffer, count);
-  write_tag_break(out, count);
-  return true;
-}
-
-// A '<' has been read: reads the opening ("<", "<!", "<!-" or "<!--") and
-// hands over to the comment or the tag. False when the run ran out.
-template <typename Source, typename Out>
-bool open_markup(Source& in, Out& out, Stream* link) {
-  size_t count = 0;
-  token_buffer[count++] = '<';
-  int c;
-  if (!in.next(&c)) return false;
-  if (c == '!') {
-    token_buffer[count++] = '!';
-    if (!in.next(&c)) return false;
-    if (c == '-') {
-      token_buffer[count++] = '-';
-      if (!in.next(&c)) return false;
-      if (c == '-') {
-        token_buffer[count++] = '-';
-        return skip_comment(in, out);
-      }
-    }
-  }
-  return collect_tag(in, out, link, count, c);
-}
-
-// The main loop over a run of input that stream_peek shows: the text before
-// each '<' goes out in one piece, and each tag or comment is read from the
-// run. Stops at the first one that the run cuts off, which the Stream then
-// reads. Returns the number of bytes used; everything written for them has
-// reached `out`.
-size_t strip_run(const unsigned char* run, size_t size, Stream* out, Stream* link) {
-  StagedText text{out, text_stage};
-  const unsigned char* pos = run;
-  const unsigned char* end = run + size;
-  while (pos < end) {
-    const unsigned char* lt = pos + scan_byte(pos, static_cast<size_t>(end - pos), '<');
-    if (lt > pos) text.put_run(pos, static_cast<size_t>(lt - pos), static_cast<size_t>(end - pos));
-    pos = lt;
-    if (lt == end) break;
-    RunSource source{lt + 1, end};
-    if (!open_markup(source, text, link)) break;
-    pos = source.pos;
-  }
-  text.flush();
-  return static_cast<size_t>(pos - run);
+bool opens_comment(const unsigned char* lt, const unsigned char* end) {
+  return end - lt >= 4 && lt[1] == '!' && lt[2] == '-' && lt[3] == '-';
 }
 
 }  // namespace
 
-void strip_markup(Stream* in, Stream* out, Stream* link) {
-  StreamSource source{in};
-  DirectText text{out};
-  for (;;) {
-    const unsigned char* run;
-    if (size_t n = stream_peek(in, &run)) {
-      size_t used = strip_run(run, n, out, link);
-      stream_skip(in, used);
-      if (used > 0) continue;
-    }
-    int c = stream_get(in);
-    if (stream_input_over(in)) return;
-    if (c == '<') open_markup(source, text, link);
-    else text.put(c);
+void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  const unsigned char* pos = in.begin;
+  const unsigned char* const end = in.end;
+  Marks w{pos, 0, 0};
+  if (pos < end) mark(&w, pos);
+  while (pos < end) {
+    const unsigned char* stop = static_cast<size_t>(end - pos) > kTextPiece ? pos + kTextPiece : end;
+    const unsigned char* lt = next_mark<&Marks::lt>(&w, pos, stop);
+    put_text(&out, pos, static_cast<size_t>(lt - pos));
+    if (lt == stop) pos = stop;
+    else if (opens_comment(lt, end)) pos = skip_comment(&out, &w, lt + kCommentOpening, end);
+    else pos = take_tag(&out, &w, lt, end, link);
+    whole_input_passed(&in, pos);
   }
+  appender_close(&out);
 }

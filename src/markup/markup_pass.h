@@ -6,9 +6,10 @@
 
 #include "streams/stream.h"
 
-// Reads `in` to its end and writes the text to `out`. `link` is the link
-// file's Stream, or null when no link file was named. Opens and closes
-// nothing, reports nothing; results of writes are not looked at.
+// Takes the whole of `in`, a work stream open for reading, and writes the
+// text to `out`. `link` is the link file's Stream, or null when no link file
+// was named. Opens and closes nothing, reports nothing; results of writes are
+// not looked at (the Streams' error flags tell).
 void strip_markup(Stream* in, Stream* out, Stream* link);
 
 #endif  // ZEB_MARKUP_MARKUP_PASS_H_

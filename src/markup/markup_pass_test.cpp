@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "streams/stream.h"
+#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -70,6 +71,18 @@ std::vector<Case> cases() {
       {"lone '<!-'", "<!-", "<!-", ""},
       {"tag cut by end of input", "a < b", "a < b", ""},
       {"link tag cut by end of input", "x<a href=y\n", "x<a href=y\n", ""},
+      {"'<p' at end of input", "x<p", "x<p", ""},
+      {"long tag cut by end of input", "<a title='" + std::string(40, 't'), "<a title='" + std::string(40, 't'), ""},
+
+      // Tokens that end the input with their last byte; the row search
+      // reads past a short tag's end.
+      {"break tag ends the input", "ab<br>", "ab\n", ""},
+      {"break tag alone", "<p>", kPara, ""},
+      {"'<>' ends the input", "a<>", "a", ""},
+      {"cell ends the input", "<td nowrap>", "\r\n", ""},
+      {"link ends the input", "<a href=x>", "", "<a href=x>\n"},
+      {"link word at the tag's end", "<a x=href>|<A HREF>", "|", "<a x=href>\n<A HREF>\n"},
+      {"comment ends the input", "x<!-- c -->", "x", ""},
 
       // Link capture.
       {"href", "<a href=x.html>t", "t", "<a href=x.html>\n"},
@@ -97,6 +110,14 @@ std::vector<Case> cases() {
   t.push_back({"comment at the limit", "<!--" + dashes_10234 + ">x", kMessage + ">x", ""});
   t.push_back({"only dashes count", "<!--" + spread + ">x", kMessage + ">x", ""});
   t.push_back({"text after the limit is read as input", "<!--" + dashes_10234 + "<p>", kMessage + kPara, ""});
+  t.push_back({"cut at the 10234th dash", "<!--" + dashes_10234 + "-x>", kMessage + "-x>", ""});
+  t.push_back({"cut at a spread dash", "<!--" + spread + "b->", kMessage + "b->", ""});
+  t.push_back({"spread dashes, '>' as the 10238th", "<!--" + spread.substr(2) + ">x", kMessage + "x", ""});
+  t.push_back({"10232 dashes: no message", "<!--" + dashes_10233.substr(1) + ">x", "x", ""});
+  t.push_back({"'>' as the 10238th byte ends the input", "<!--" + dashes_10233 + ">", kMessage, ""});
+  t.push_back({"10233 dashes, then the end", "<!--" + dashes_10233, kMessage, ""});
+  t.push_back({"10234 dashes, then the end", "<!--" + dashes_10234, kMessage, ""});
+  t.push_back({"long comment without a '>'", "<!--" + spread.substr(0, 5000), kMessage, ""});
 
   // Tags: complete with 10237 stored bytes, cut off at 10238.
   const std::string tag_10237 = filled("<a ", 10237);
@@ -114,7 +135,18 @@ std::vector<Case> cases() {
   t.push_back({"'<' in hand opens a tag", tag_10238 + "<p>z", tag_10238 + kPara + "z", ""});
   t.push_back({"'<' in hand opens a comment", tag_10238 + "<!-- c -->z", tag_10238 + "z", ""});
   t.push_back({"limit at end of input", tag_10238, tag_10238, ""});
+  t.push_back({"tag of 10237 bytes ends the input", tag_10237 + ">", "", ""});
+  t.push_back({"10237 bytes without '>' at end of input", tag_10237, tag_10237, ""});
   t.push_back({"limit after '<!-'", filled("<!-", 10238) + ">", filled("<!-", 10238) + ">", ""});
+
+  // Text of every length around the fixed-size copy, before a tag and at
+  // the end of the input.
+  for (size_t n : {1, 15, 16, 31, 32, 33, 63, 64, 65, 300}) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    t.push_back({"text before a tag", text + "<b>", text, ""});
+    t.push_back({"text at end of input", "<b>" + text, text, ""});
+  }
   return t;
 }
 
@@ -123,10 +155,22 @@ struct Result {
   std::string links;
 };
 
+// The input work stream's memory holds exactly its bytes and the slack
+// readable after them, so that a sanitized build sees a read past the slack.
 Result run(const std::string& input, bool with_link) {
+  stream_set_work_memory_limit(input.size());
+  put_work_stream("__test_in__", input);
+  stream_set_work_memory_limit(0);
+  Stream* in = stream_open("__test_in__", "rb type=memory");
+  Stream* out = stream_open("__test_out__", "w type=memory");
   Stream* link = with_link ? stream_open("__test_links__", "w type=memory") : nullptr;
+  strip_markup(in, out, link);
+  stream_close(in);
+  stream_close(out);
   Result r;
-  r.text = run_pass_in_memory(input, [&](Stream* in, Stream* out) { strip_markup(in, out, link); });
+  r.text = work_stream_bytes("__test_out__");
+  stream_remove("__test_in__");
+  stream_remove("__test_out__");
   if (link) {
     stream_close(link);
     r.links = work_stream_bytes("__test_links__");
@@ -154,26 +198,9 @@ TEST(MarkupPass, Cases) {
   }
 }
 
-// The same cases read from a disk file in tiny chunks, so that every run of
-// text and every tag straddles the pieces that a bulk read sees.
-TEST(MarkupPass, CasesReadInChunks) {
-  for (size_t chunk : {1, 3, 7}) {
-    for (const Case& c : cases()) {
-      std::string text = run_pass_on_chunked_file(c.input, chunk, [](Stream* in, Stream* out) {
-        Stream* link = stream_open("__test_links__", "w type=memory");
-        strip_markup(in, out, link);
-        stream_close(link);
-      });
-      EXPECT_EQ(text, c.text) << c.what << " (chunks of " << chunk << ")";
-      EXPECT_EQ(work_stream_bytes("__test_links__"), c.links) << c.what << " (chunks of " << chunk << ")";
-      stream_remove("__test_links__");
-    }
-  }
-}
-
-// A read that fails never sets the end flag; the pass must stop all the same
-// instead of taking -1 as input for ever.
-TEST(MarkupPass, FailedReadEndsThePass) {
+// A Stream that cannot give its bytes as one block (here one open for
+// writing) is an empty input: the pass writes nothing.
+TEST(MarkupPass, UnreadableInputWritesNothing) {
   Stream* unreadable = stream_open("__test_unreadable__", "wb type=memory");
   Stream* out = stream_open("__test_out__", "wb type=memory");
   strip_markup(unreadable, out, nullptr);
