@@ -23,6 +23,11 @@ inline bool is_letter_or_digit(int c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The same class for the 16 bytes of a vector.
+inline vec::Lanes letter_or_digit_lanes(vec::Bytes v) {
+  return vec::any(vec::in_range(v, '0', '9'), vec::any(vec::in_range(v, 'A', 'Z'), vec::in_range(v, 'a', 'z')));
+}
+
 // Upper-casing changes only 'a' to 'z'. Here for the eight bytes of a word
 // at once: a byte is lower-case when its low seven bits lie in 'a'..'z' and
 // its top bit is clear; 0x20 is taken from exactly those bytes. No byte

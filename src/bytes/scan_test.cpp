@@ -63,9 +63,11 @@ TEST(Vec, MasksNameEveryByte) {
       uint64_t eq = vec::mask64(block, [c](vec::Bytes v) { return vec::eq(v, c); });
       uint64_t range = vec::mask64(block, [](vec::Bytes v) { return vec::in_range(v, 0x7F, 0x81); });
       uint64_t white = vec::mask64(block, white_lanes);
+      uint64_t alnum = vec::mask64(block, letter_or_digit_lanes);
       ASSERT_TRUE(eq & bit);
       ASSERT_EQ((range & bit) != 0, value >= 0x7F && value <= 0x81) << value;
       ASSERT_EQ((white & bit) != 0, is_white(c)) << value;
+      ASSERT_EQ((alnum & bit) != 0, is_letter_or_digit(value)) << value;
       ASSERT_EQ(white & ~bit, 0u);
       ASSERT_EQ(range & ~bit, 0u);
     }

@@ -3,147 +3,135 @@
 
 #include <cstring>
 
-#include "streams/byte_scan.h"
-#include "streams/byte_source.h"
+#include "bytes/ascii.h"
+#include "bytes/scan.h"
+#include "bytes/vec.h"
 #include "entities/entity_tables.h"
-#include "streams/token_buffer.h"
+#include "streams/appender.h"
+#include "streams/whole_input.h"
 
 namespace {
 
-// A reference text holds at most this many bytes before its zero byte,
-// counting '&', '#' and 'X'. No table row is longer than 7, so a text cut at
-// the limit misses and comes out as it was read.
-constexpr int kMaxReferenceBytes = 10;
+// A reference text holds at most this many bytes, counting '&', '#' and 'X'
+// but not the dropped leading zeros. No table row is longer than 7, so a
+// text cut at the limit misses and comes out as it was read, the rest of
+// the name following as plain text.
+constexpr size_t kLongestReference = 10;
+
+// The letters and digits of a reference are found with one 16-byte mask,
+// and its text is looked up and written with fixed 16-byte copies.
+static_assert(kLongestReference < vec::kWidth && kLongestReference <= kIndexedText);
+static_assert(kIndexedText + 1 <= kAppendStage);
+
+// The stored form of a reference starts with one of these.
+constexpr size_t kNamedPrefix = 1;    // "&"
+constexpr size_t kDecimalPrefix = 2;  // "&#"
+constexpr size_t kHexPrefix = 3;      // "&#X"
+
+// Plain text is searched for '&' and copied this many bytes at a time, so
+// that the copy reads from the cache what the search has just read.
+constexpr size_t kPlainBlock = 32 * 1024;
 
 struct EntityTables {
-  const EntityRow* named;
-  const EntityRow* decimal;
-  const EntityRow* hex;
+  const EntityIndex* named;
+  const EntityIndex* decimal;
+  const EntityIndex* hex;
 };
 
-// Fixed ASCII classes: the result must not depend on the process locale, and
-// no byte from 0x80 up is a letter or digit. `c` may be -1 (no byte).
-bool is_letter_or_digit(int c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
-}
-
-int to_upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-
-// What read_reference leaves behind besides the text in token_buffer.
-struct Reference {
-  bool hex;
-  bool semicolon;  // the terminator was ';' and has been consumed
-};
-
-// Reads one reference whose '&' has just been read into token_buffer, ended
-// by a zero byte. Leading zeros of the number are dropped, hexadecimal text
-// is upper-cased. A terminator other than ';' is given back for the main
-// loop, unless the input has ended. False when the run ran out.
-template <typename Source>
-bool read_reference(Source& in, Reference* ref) {
-  *ref = {false, false};
-  int len = 0;
-  token_buffer[len++] = '&';
-  int c;
-  if (!in.next(&c)) return false;
-  if (c == '#') {
-    token_buffer[len++] = '#';
-    // Zeros before the first other digit are dropped so that "&#065" finds
-    // the row "&#65"; they do not count toward the limit.
-    do {
-      if (!in.next(&c)) return false;
-    } while (c == '0');
-    if (c == 'x' || c == 'X') {
-      token_buffer[len++] = 'X';
-      ref->hex = true;
-      do {
-        if (!in.next(&c)) return false;
-      } while (c == '0');
+// Reads the reference whose '&' is at `amp` and writes its byte, or its
+// text when no table knows it. Returns where the input goes on: after a ';'
+// that ended the reference, else at the byte that ended it (read again as
+// text, a '&' starting the next reference), or at `end`, which ends a
+// reference like any byte that is not a letter or digit. Reads up to
+// kReadSlack bytes past `end`, none of which counts.
+const unsigned char* decode_reference(const unsigned char* amp, const unsigned char* end, const EntityTables& tables,
+                                      Appender* out) {
+  const unsigned char* at = amp + 1;
+  size_t prefix = kNamedPrefix;
+  if (at < end && *at == '#') {
+    // Zeros before the first other digit are dropped, so that "&#065" finds
+    // the row "&#65"; they do not count toward the limit. An 'x' after "&#"
+    // (and its zeros) makes the reference hexadecimal.
+    prefix = kDecimalPrefix;
+    do ++at;
+    while (at < end && *at == '0');
+    if (at < end && (*at == 'x' || *at == 'X')) {
+      prefix = kHexPrefix;
+      do ++at;
+      while (at < end && *at == '0');
     }
   }
-  // Every letter is collected in every form, so "&#65abc" is one text that
-  // misses rather than 'A' followed by "abc".
-  while (is_letter_or_digit(c) && len < kMaxReferenceBytes && !in.over()) {
-    token_buffer[len++] = static_cast<unsigned char>(ref->hex ? to_upper(c) : c);
-    if (!in.next(&c)) return false;
-  }
-  // A '&' given back starts the next reference at once.
-  if (c == ';') ref->semicolon = true;
-  else in.unread(c);
-  token_buffer[len] = '\0';
-  return true;
-}
+  // Every letter and digit is collected in every form, so "&#65abc" is one
+  // text that misses rather than 'A' followed by "abc".
+  const size_t room = kLongestReference - prefix;
+  uint32_t stops = ~vec::mask16(at, letter_or_digit_lanes) | uint32_t{1} << room;
+  size_t count = vec::first_bit(stops);
+  size_t left = static_cast<size_t>(end - at);
+  if (count > left) count = left;
+  const size_t size = prefix + count;
 
-// Writes the byte of the reference in token_buffer, or its text (and the
-// consumed ';') when no table knows it.
-void write_reference(Stream* out, const EntityTables& tables,
-                     const Reference& ref) {
-  const char* text = reinterpret_cast<const char*>(token_buffer);
-  int byte = -1;
-  if (text[1] == '#') {
-    byte = find_entity(ref.hex ? tables.hex : tables.decimal, text);
+  // The stored text: a name is the input as it stands; a number is its
+  // prefix and digits without the dropped zeros, upper-cased in hex.
+  unsigned char number[kHexPrefix + kIndexedText];
+  const unsigned char* text = amp;
+  int byte;
+  if (prefix == kNamedPrefix) {
+    byte = find_entity_bytes(*tables.named, text, size);
+  } else {
+    std::memcpy(number, "&#X", kHexPrefix);
+    std::memcpy(number + prefix, at, kIndexedText);
+    const EntityIndex* numeric = tables.decimal;
+    if (prefix == kHexPrefix) {
+      numeric = tables.hex;
+      for (size_t w = 0; w < kIndexedText; w += 8) {
+        uint64_t word;
+        std::memcpy(&word, number + w, 8);
+        word = upper_ascii_word(word);
+        std::memcpy(number + w, &word, 8);
+      }
+    }
+    text = number;
+    byte = find_entity_bytes(*numeric, text, size);
+    // The named table is the last resort for every form.
+    if (byte < 0) byte = find_entity_bytes(*tables.named, text, size);
   }
-  if (byte < 0) byte = find_entity(tables.named, text);
+
+  const unsigned char* next = at + count;
+  bool semicolon = next < end && *next == ';';
   if (byte >= 0) {
-    stream_put(out, byte);
-    return;
+    append_byte(out, static_cast<unsigned char>(byte));
+  } else {
+    // The text and a ';' that ended it, in one fixed-size copy.
+    unsigned char* o = append_room(out, kIndexedText + 1);
+    std::memcpy(o, text, kIndexedText);
+    o[size] = ';';
+    out->cur += size + semicolon;
   }
-  stream_put_string(out, text);
-  if (ref.semicolon) stream_put(out, ';');
-}
-
-// The main loop over a run of input that stream_peek shows: the text before
-// each '&' goes out in one piece, and each reference is read from the run.
-// Stops at the first reference that the run cuts off, which the Stream then
-// reads. Returns the number of bytes used.
-size_t decode_run(const unsigned char* run, size_t size, Stream* out,
-                  const EntityTables& tables) {
-  size_t used = 0;
-  while (used < size) {
-    // One block at a time, so that the copy reads bytes that the scan has
-    // just brought into the cache.
-    size_t block = size - used < kScanBlock ? size - used : kScanBlock;
-    size_t plain = used + scan_byte(run + used, block, '&');
-    if (plain > used) stream_put_bytes(out, run + used, plain - used);
-    bool amp = plain < used + block;
-    used = plain;
-    if (!amp) continue;
-    RunSource source{run + used + 1, run + size};
-    Reference ref;
-    if (!read_reference(source, &ref)) break;
-    write_reference(out, tables, ref);
-    used = static_cast<size_t>(source.pos - run);
-  }
-  return used;
+  return next + semicolon;
 }
 
 }  // namespace
 
-void decode_entities(Stream* in, Stream* out, uint32_t code_page) {
-  const EntityTables tables =
-      code_page == 850
-          ? EntityTables{named_table_850, decimal_table_850, hex_table_850}
-          : EntityTables{named_table_437, decimal_table_437, hex_table_437};
-  StreamSource source{in};
-  for (;;) {
-    const unsigned char* run;
-    if (size_t available = stream_peek(in, &run)) {
-      size_t used = decode_run(run, available, out, tables);
-      stream_skip(in, used);
-      if (used > 0) continue;
-    }
-
-    int c = stream_get(in);
-    if (stream_input_over(in)) break;
-    if (c != '&') {
-      stream_put(out, c);
-      continue;
-    }
-    Reference ref;
-    read_reference(source, &ref);
-    write_reference(out, tables, ref);
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page) {
+  const EntityTables tables = code_page == 850
+                                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
+                                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  const unsigned char* p = in.begin;
+  const unsigned char* const end = in.end;
+  while (p < end) {
+    size_t block = static_cast<size_t>(end - p) < kPlainBlock ? static_cast<size_t>(end - p) : kPlainBlock;
+    size_t plain = find_byte(p, block, '&');
+    // The input's slack makes the short copy valid up to its end.
+    if (plain <= kShortCopy) append_short(&out, p, plain);
+    else append_bytes(&out, p, plain);
+    p += plain;
+    if (plain < block) p = decode_reference(p, end, tables, &out);
+    whole_input_passed(&in, p);
   }
   // The output always ends with one extra line feed, also for empty input.
-  stream_put(out, '\n');
+  append_byte(&out, '\n');
+  appender_close(&out);
 }

@@ -1,4 +1,4 @@
-// The six entity tables and their search.
+// The six entity tables and their indexes.
 //
 // Each row maps the text of a reference, as the entity pass stores it (no
 // ';', leading zeros dropped, hexadecimal digits upper-cased), to one byte of
@@ -16,8 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-
-#include "bytes/text_index.h"
 
 namespace {
 
@@ -272,9 +270,7 @@ constexpr NumericEntity kUpperCodes[] = {
 // The hexadecimal tables have no rows for these codes.
 constexpr int kDecimalOnlyCodes[] = {147, 148, 150, 151};
 
-// Rows of every table, its final null row and null padding included.
-constexpr size_t kTableCapacity = 256;
-using Table = std::array<EntityRow, kTableCapacity>;
+using Table = std::array<EntityRow, kEntityTableCapacity>;
 
 // The texts of the numeric references, "&#233" and "&#XE9", by code.
 struct NumericTexts {
@@ -348,14 +344,14 @@ constexpr Table kHex850 = make_numeric_table(true, true);
 #define ZEB_ROWS_16(t, i) ZEB_ROWS_4(t, i), ZEB_ROWS_4(t, i + 4), ZEB_ROWS_4(t, i + 8), ZEB_ROWS_4(t, i + 12)
 #define ZEB_ROWS_64(t, i) ZEB_ROWS_16(t, i), ZEB_ROWS_16(t, i + 16), ZEB_ROWS_16(t, i + 32), ZEB_ROWS_16(t, i + 48)
 #define ZEB_ROWS_256(t) ZEB_ROWS_64(t, 0), ZEB_ROWS_64(t, 64), ZEB_ROWS_64(t, 128), ZEB_ROWS_64(t, 192)
-static_assert(kTableCapacity == 256, "ZEB_ROWS_256 lists every row");
+static_assert(kEntityTableCapacity == 256, "ZEB_ROWS_256 lists every row");
 
-constexpr EntityRow named_table_437[kTableCapacity] = {ZEB_ROWS_256(kNamed437)};
-constexpr EntityRow decimal_table_437[kTableCapacity] = {ZEB_ROWS_256(kDecimal437)};
-constexpr EntityRow hex_table_437[kTableCapacity] = {ZEB_ROWS_256(kHex437)};
-constexpr EntityRow named_table_850[kTableCapacity] = {ZEB_ROWS_256(kNamed850)};
-constexpr EntityRow decimal_table_850[kTableCapacity] = {ZEB_ROWS_256(kDecimal850)};
-constexpr EntityRow hex_table_850[kTableCapacity] = {ZEB_ROWS_256(kHex850)};
+constexpr EntityRow named_table_437[kEntityTableCapacity] = {ZEB_ROWS_256(kNamed437)};
+constexpr EntityRow decimal_table_437[kEntityTableCapacity] = {ZEB_ROWS_256(kDecimal437)};
+constexpr EntityRow hex_table_437[kEntityTableCapacity] = {ZEB_ROWS_256(kHex437)};
+constexpr EntityRow named_table_850[kEntityTableCapacity] = {ZEB_ROWS_256(kNamed850)};
+constexpr EntityRow decimal_table_850[kEntityTableCapacity] = {ZEB_ROWS_256(kDecimal850)};
+constexpr EntityRow hex_table_850[kEntityTableCapacity] = {ZEB_ROWS_256(kHex850)};
 
 #undef ZEB_ROWS_256
 #undef ZEB_ROWS_64
@@ -372,44 +368,41 @@ constexpr size_t row_count(const EntityRow* table) {
 
 // Searching 200 rows one after another per reference is slow on pages full
 // of references; each table gets an index.
-using EntityIndex = TextIndex<EntityRow, kTableCapacity, 256>;
-
 constexpr EntityIndex index_of(const EntityRow* table) {
   // The last row is always null: a table never fills the capacity.
-  if (row_count(table) >= kTableCapacity) throw "entity table too long";
-  return make_text_index<kTableCapacity, 256>(table, row_count(table));
+  if (row_count(table) >= kEntityTableCapacity) throw "entity table too long";
+  return make_text_index<kEntityTableCapacity, kEntityIndexGroups>(table, row_count(table));
 }
+
+}  // namespace
 
 // One constant each: the compiler's limit on what a constant expression
 // may cost then holds for one index, not for all six together.
-constexpr EntityIndex kNamed437Index = index_of(named_table_437);
-constexpr EntityIndex kDecimal437Index = index_of(decimal_table_437);
-constexpr EntityIndex kHex437Index = index_of(hex_table_437);
-constexpr EntityIndex kNamed850Index = index_of(named_table_850);
-constexpr EntityIndex kDecimal850Index = index_of(decimal_table_850);
-constexpr EntityIndex kHex850Index = index_of(hex_table_850);
+constexpr EntityIndex named_index_437 = index_of(named_table_437);
+constexpr EntityIndex decimal_index_437 = index_of(decimal_table_437);
+constexpr EntityIndex hex_index_437 = index_of(hex_table_437);
+constexpr EntityIndex named_index_850 = index_of(named_table_850);
+constexpr EntityIndex decimal_index_850 = index_of(decimal_table_850);
+constexpr EntityIndex hex_index_850 = index_of(hex_table_850);
 
-constexpr const EntityIndex* kIndexes[] = {&kNamed437Index, &kDecimal437Index, &kHex437Index,
-                                           &kNamed850Index, &kDecimal850Index, &kHex850Index};
+namespace {
+
+constexpr const EntityIndex* kIndexes[] = {&named_index_437, &decimal_index_437, &hex_index_437,
+                                           &named_index_850, &decimal_index_850, &hex_index_850};
 
 }  // namespace
 
 int find_entity(const EntityRow* table, const char* text) {
   for (const EntityIndex* index : kIndexes) {
-    const EntityIndex& ix = *index;
-    if (ix.table != table) continue;
+    if (index->table != table) continue;
     size_t length = 0;  // up to one byte more than the longest row
-    while (length <= ix.longest && text[length] != '\0') ++length;
-    if (length > ix.longest) return -1;
+    while (length <= index->longest && text[length] != '\0') ++length;
+    if (length > index->longest) return -1;
     // The search reads a fixed number of bytes; the caller's text may be
     // shorter.
     unsigned char padded[kIndexedText] = {};
     std::memcpy(padded, text, length);
-    int row = ix.find(padded, length);
-    return row < 0 ? -1 : table[row].byte;
+    return find_entity_bytes(*index, padded, length);
   }
-  // A table of someone else's: its rows in order.
-  for (const EntityRow* row = table; row->text != nullptr; ++row)
-    if (std::strcmp(row->text, text) == 0) return row->byte;
   return -1;
 }

@@ -13,15 +13,16 @@ namespace {
 struct NamedTable {
   const char* name;
   const EntityRow* rows;
+  const EntityIndex* index;
 };
 
 const NamedTable kAllTables[] = {
-    {"named_table_437", named_table_437},
-    {"decimal_table_437", decimal_table_437},
-    {"hex_table_437", hex_table_437},
-    {"named_table_850", named_table_850},
-    {"decimal_table_850", decimal_table_850},
-    {"hex_table_850", hex_table_850},
+    {"named_table_437", named_table_437, &named_index_437},
+    {"decimal_table_437", decimal_table_437, &decimal_index_437},
+    {"hex_table_437", hex_table_437, &hex_index_437},
+    {"named_table_850", named_table_850, &named_index_850},
+    {"decimal_table_850", decimal_table_850, &decimal_index_850},
+    {"hex_table_850", hex_table_850, &hex_index_850},
 };
 
 int row_count(const EntityRow* table) {
@@ -245,21 +246,11 @@ TEST(EntityTables, NoNumericRowOutsideTheCoveredCodes) {
   }
 }
 
-TEST(FindEntity, FirstWholeTextMatchWins) {
-  const EntityRow table[] = {
-      {"&ab", 1}, {"&a", 2}, {"&a", 3}, {"&abc", 4}, {nullptr, 0}};
-  EXPECT_EQ(2, find_entity(table, "&a"));
-  EXPECT_EQ(1, find_entity(table, "&ab"));
-  EXPECT_EQ(4, find_entity(table, "&abc"));
-  EXPECT_EQ(-1, find_entity(table, "&abcd"));
-  EXPECT_EQ(-1, find_entity(table, "&A"));
-  EXPECT_EQ(-1, find_entity(table, "&"));
-  EXPECT_EQ(-1, find_entity(table, ""));
-}
-
-// The six tables are searched through an index; its answers must be those
-// of a plain walk through every row, for texts that are rows, nearly rows
-// (one byte more, one byte less, another last byte) and nothing like them.
+// Each table is searched through its index; the answers must be those of a
+// plain walk through every row, for texts that are rows, nearly rows (one
+// byte more, one byte less, another last byte) and nothing like them. The
+// index form reads a fixed number of bytes: what follows the text must not
+// matter.
 TEST(FindEntity, IndexedSearchAnswersAsAWalkThroughEveryRow) {
   auto walk = [](const EntityRow* table, const std::string& text) {
     for (const EntityRow* row = table; row->text != nullptr; ++row)
@@ -267,6 +258,7 @@ TEST(FindEntity, IndexedSearchAnswersAsAWalkThroughEveryRow) {
     return -1;
   };
   for (const NamedTable& t : kAllTables) {
+    EXPECT_EQ(t.rows, t.index->table) << t.name;
     std::set<std::string> probes = {"", "&", "&#", "&#X", "&#0", "&#X0", "&zzzzzz", "&#12345678"};
     for (const EntityRow* row = t.rows; row->text != nullptr; ++row) {
       std::string text = row->text;
@@ -276,9 +268,25 @@ TEST(FindEntity, IndexedSearchAnswersAsAWalkThroughEveryRow) {
       probes.insert(text.substr(0, text.size() - 1));
       for (char last : {'0', '9', 'A', 'F', 'a', 'z'}) probes.insert(text.substr(0, text.size() - 1) + last);
     }
-    for (const std::string& probe : probes)
-      EXPECT_EQ(walk(t.rows, probe), find_entity(t.rows, probe.c_str())) << t.name << " " << probe;
+    for (const std::string& probe : probes) {
+      int want = walk(t.rows, probe);
+      EXPECT_EQ(want, find_entity(t.rows, probe.c_str())) << t.name << " " << probe;
+      for (const char* after : {"", "amp;", "0000000000000000", ";"}) {
+        std::string bytes = probe + after;
+        bytes.resize(probe.size() + kIndexedText, 'e');
+        EXPECT_EQ(want, find_entity_bytes(*t.index, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          probe.size()))
+            << t.name << " " << probe << " then " << after;
+      }
+    }
   }
+}
+
+// Only the six tables are searched.
+TEST(FindEntity, AnyOtherTableFindsNothing) {
+  const EntityRow table[] = {{"&amp", 0x26}, {nullptr, 0}};
+  EXPECT_EQ(-1, find_entity(table, "&amp"));
+  EXPECT_EQ(0x26, find_entity(named_table_437, "&amp"));
 }
 
 }  // namespace
