@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -117,8 +116,8 @@ TEST(SqueezeBlankLines, Cases) {
   });
 }
 
-// Passes 4 to 5 in memory, then pass 6 from a work stream into a text-mode
-// disk file, as the driver runs them; returns the bytes stored in the file.
+// Pass 6 from a work stream into a text-mode disk file, written through a
+// buffer of `buffer_size` bytes (0: the default); returns the bytes stored.
 std::string squeeze_to_disk(std::string_view input, size_t buffer_size) {
   static unsigned char buffer[256];
   std::string path = scratch_file("");  // named after the process
@@ -141,6 +140,8 @@ std::string squeeze_to_disk(std::string_view input, size_t buffer_size) {
   return stored;
 }
 
+// Passes 4 and 5 in memory, then pass 6 into a text-mode file, as the driver
+// runs them.
 std::string finish_to_disk(std::string_view pass4_input) {
   return squeeze_to_disk(run_in_memory(drop_leading_breaks, run_in_memory(trim_line_ends, pass4_input)), 0);
 }
