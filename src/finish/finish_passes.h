@@ -2,11 +2,19 @@
 #ifndef ZEB_FINISH_FINISH_PASSES_H_
 #define ZEB_FINISH_FINISH_PASSES_H_
 
+#include <cstddef>
+
 #include "streams/stream.h"
 
-// Pass 4: cuts the white space (0x09-0x0D, 0x20) at the end of every line,
-// LF included, and puts one LF back. Lines are read 10237 bytes at most at a
-// time; a longer line is handled in pieces, each ending in its own LF.
+// The most bytes of a line that pass 4 takes as one piece, its LF counted.
+// A longer line is cut into pieces of this length, and the cut pieces end in
+// an LF of their own: no line of the text is longer.
+constexpr size_t kLinePiece = 10237;
+
+// Pass 4: cuts the white space (0x09-0x0D, 0x20) at the end of every piece,
+// its LF included, and puts one LF back. A piece is a line with its LF, or
+// kLinePiece bytes of a longer line. A last piece that has neither its LF
+// nor the full length is dropped (the input normally ends in an LF).
 void trim_line_ends(Stream* in, Stream* out);
 
 // Pass 5: drops the CR and LF bytes before the first other byte and writes

@@ -1,154 +1,81 @@
-// Pass 4: every line loses the white space at its end, its LF included, and
-// gets exactly one LF back.
-#include <cstring>
-
+// Pass 4: every piece of a line loses the white space at its end, its LF
+// included, and gets exactly one LF back.
+//
+// Most lines come out as they went in: they end in an LF that no other white
+// space comes before. The input is looked at 64 bytes at a time, as masks of
+// its LFs and of its blanks (the white space other than LF), and only two
+// things change the text:
+//   - an LF that follows a blank: the blanks before it, back to the last
+//     other byte of its piece, are left out;
+//   - the cut of a line at kLinePiece bytes: the piece's trailing blanks are
+//     left out and an LF is put in.
+// Everything else is copied in long stretches.
+#include "bytes/ascii.h"
+#include "bytes/vec.h"
 #include "finish/finish_passes.h"
-#include "finish/line_end_scan.h"
-#include "streams/byte_scan.h"
-#include "streams/token_buffer.h"
+#include "finish/line_blocks.h"
+#include "streams/appender.h"
+#include "streams/whole_input.h"
 
-namespace {
+void trim_line_ends(Stream* in_stream, Stream* out_stream) {
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  const unsigned char* const end = in.end;
+  const unsigned char* piece = in.begin;   // where the piece being read begins
+  const unsigned char* copied = in.begin;  // the bytes from here on are not written yet
+  const unsigned char* solid = in.begin;   // just past the last byte before the block that is not a blank
+  uint64_t blank_before = 0;               // 1 when the byte before the block is a blank
+  for (const unsigned char* block = in.begin; block < end; block += kLineBlock) {
+    uint64_t data = data_bits(block, end);
+    uint64_t lf = vec::mask64(block, lf_lanes) & data;
+    uint64_t blank = vec::mask64(block, white_lanes) & data & ~lf;
+    uint64_t not_blank = ~blank & data;
+    // Where the kept bytes of a piece that ends before bit k end: past its
+    // last byte that is not a blank, or at its start. LFs count as not
+    // blank, so the search stops at the LF before a piece that begins in the
+    // block; one that began before it may also have begun after that byte.
+    auto kept_end = [&](unsigned k) {
+      uint64_t before = not_blank & vec::below(k);
+      const unsigned char* kept = before ? block + vec::last_bit(before) + 1 : solid;
+      return kept > piece ? kept : piece;
+    };
 
-// One line read takes at most kMaxPiece bytes; a longer line comes in pieces
-// of that size, each trimmed and ended with its own LF. A piece is as long as
-// the longest complete tag, so that the piece, the LF that a trimmed piece
-// may get in place and a zero byte always fit the token buffer.
-constexpr size_t kMaxPiece = kTokenBufferSize - 3;
-constexpr int kLineLimit = static_cast<int>(kMaxPiece + 1);  // stream_get_line counts the zero
-
-// White space is the fixed C-locale set, the same for every code page: bytes
-// from 0x80 up never count, whatever character they show on the console.
-inline bool is_white(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
-// The length of a piece taken as a zero-terminated string: a zero byte
-// (which the pass's input never holds) ends it wherever it was read from.
-size_t to_zero(const unsigned char* piece, size_t length) {
-  const void* zero = std::memchr(piece, 0, length);
-  return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - piece) : length;
-}
-
-// Writes one piece of a line, holding no zero byte, trimmed, and its LF.
-// Inlined into the loop over a run, where it runs once per line.
-[[gnu::always_inline]] inline void put_trimmed(Stream* out, const unsigned char* piece, size_t length) {
-  while (length > 0 && is_white(piece[length - 1])) --length;
-  if (length > 0) stream_put_bytes(out, piece, length);
-  stream_put(out, '\n');
-}
-
-// Takes one piece straight out of a run of input, cut as a line read cuts
-// it, and writes it trimmed. Returns the number of bytes consumed, or 0 for
-// a tail that the run ends before its piece is complete: only a line read
-// can tell whether the data ends there.
-size_t trim_piece(Stream* out, const unsigned char* at, size_t avail) {
-  size_t take = avail < kMaxPiece ? avail : kMaxPiece;
-  // One scan finds the LF that ends the piece and, on the way, a zero byte
-  // that would cut it short.
-  size_t stop = scan_either(at, take, '\n', 0);
-  bool lf = stop < take && at[stop] == '\n';
-  size_t piece = lf ? stop + 1 : take;
-  size_t length = piece;
-  if (stop < take && at[stop] == 0) {
-    piece = line_take(at, avail, kMaxPiece, &lf);
-    length = to_zero(at, piece);
-  }
-  if (!lf && piece < kMaxPiece) return 0;
-  put_trimmed(out, at, length);
-  return piece;
-}
-
-// Takes whole pieces out of a run of input. Most lines come out as they
-// went in: they fit one line read, hold no zero byte, and end in an LF that
-// no other white space comes before. Blocks of 64 bytes are classified at
-// once and their unchanged lines copied in long stretches; a line that ends
-// in blanks inside a block is trimmed by leaving its blanks out of the copy,
-// its LF serving as the one put back. Only a zero byte, a line longer than
-// a piece, or blanks that reach back past the block's start send one piece
-// through trim_piece. Returns the number of bytes consumed.
-size_t trim_run(Stream* out, const unsigned char* run, size_t size) {
-  size_t copied = 0;   // the bytes from here on are not written yet
-  size_t start = 0;    // where the next line read would begin
-  size_t at = 0;       // the next block
-  uint64_t carry = 0;  // 1 when the byte before the block is a blank of the same line
-  while (size - at >= kLineBlock) {
-    LineBlockMasks m = classify_line_block(run + at);
-    uint64_t trailing = m.lf & ((m.blank << 1) | carry);
-    // Only the block's first line can be longer than a piece: the ones after
-    // it begin inside the block. Without an LF the line goes on past the
-    // block, and is too long once the block ends a piece's length from its
-    // start.
-    size_t first_end = m.lf ? at + static_cast<size_t>(__builtin_ctzll(m.lf)) : at + kLineBlock;
-    bool too_long = first_end - start >= kMaxPiece;
-    uint64_t exact = m.zero;  // the first of these bytes needs trim_piece
-    if (!too_long) {
-      for (; trailing; trailing &= trailing - 1) {
-        unsigned lf = static_cast<unsigned>(__builtin_ctzll(trailing));
-        uint64_t kept = ~m.blank & ((uint64_t{1} << lf) - 1);
-        // Only bytes before a zero byte may go out this way.
-        if (kept == 0 || (m.zero & ((uint64_t{1} << lf) - 1))) {
-          exact |= uint64_t{1} << lf;
-          break;
-        }
-        size_t end = at + kLineBlock - static_cast<size_t>(__builtin_clzll(kept));
-        stream_put_bytes(out, run + copied, end - copied);
-        copied = at + lf;
-      }
-      if (!exact) {
-        carry = m.blank >> 63;
-        if (m.lf) start = at + kLineBlock - static_cast<size_t>(__builtin_clzll(m.lf));
-        at += kLineBlock;
-        // Copied in stretches of kScanBlock, the bytes still come from the
-        // cache that the classification filled.
-        if (start - copied >= kScanBlock) {
-          stream_put_bytes(out, run + copied, start - copied);
-          copied = start;
-        }
-        continue;
+    // The piece that reaches into the block is cut at kLinePiece bytes if no
+    // LF ends it before; every later piece begins inside the block and is
+    // too short to be cut in it.
+    size_t taken = static_cast<size_t>(block - piece);
+    size_t room = static_cast<size_t>(end - block);
+    if (taken + (room < kLineBlock ? room : kLineBlock) >= kLinePiece) {
+      unsigned cut = static_cast<unsigned>(kLinePiece - taken);  // 1 to 64
+      if ((lf & vec::below(cut)) == 0) {
+        const unsigned char* keep = kept_end(cut);
+        copy_out(&out, copied, static_cast<size_t>(keep - copied));
+        append_byte(&out, '\n');
+        copied = piece = block + cut;
       }
     }
-    // The line that needs the exact cut begins after the last LF before the
-    // first byte that makes it change.
-    size_t from = start;
-    if (!too_long) {
-      uint64_t before = m.lf & ((uint64_t{1} << __builtin_ctzll(exact)) - 1);
-      if (before) from = at + kLineBlock - static_cast<size_t>(__builtin_clzll(before));
-    }
-    if (from > copied) stream_put_bytes(out, run + copied, from - copied);
-    size_t piece = trim_piece(out, run + from, size - from);
-    if (piece == 0) return from;
-    start = copied = at = from + piece;
-    carry = 0;  // a line read begins here, whatever came before
-  }
-  if (start > copied) stream_put_bytes(out, run + copied, start - copied);
-  size_t used = start;
-  while (used < size) {
-    size_t piece = trim_piece(out, run + used, size - used);
-    if (piece == 0) break;
-    used += piece;
-  }
-  return used;
-}
-
-}  // namespace
-
-void trim_line_ends(Stream* in, Stream* out) {
-  char* line = reinterpret_cast<char*>(token_buffer);
-  for (;;) {
-    const unsigned char* run;
-    size_t size = stream_peek(in, &run);
-    if (size > 0) {
-      size_t used = trim_run(out, run, size);
-      stream_skip(in, used);
-      if (used == size) continue;
+    // An LF after a blank ends a piece whose blanks go. The blank may belong
+    // to a piece cut before it, which leaves nothing to take out.
+    for (uint64_t trimmed = lf & (blank << 1 | blank_before); trimmed; trimmed &= trimmed - 1) {
+      unsigned at = vec::first_bit(trimmed);
+      const unsigned char* keep = kept_end(at);
+      copy_out(&out, copied, static_cast<size_t>(keep - copied));
+      copied = block + at;  // the LF goes out with the bytes after it
     }
 
-    // A line read that meets the end of the data sets the end flag, and what
-    // it took is dropped: the input always ends in an LF, so nothing is lost.
-    // A read that takes nothing without reaching the end is a read failure,
-    // which would never end the data; the pass stops there as well.
-    char* got = stream_get_line(in, line, kLineLimit);
-    if (stream_at_end(in) || got == nullptr) return;
-    put_trimmed(out, token_buffer, std::strlen(line));
+    if (lf) piece = block + vec::last_bit(lf) + 1;
+    if (not_blank) solid = block + vec::last_bit(not_blank) + 1;
+    blank_before = blank >> 63;
+    // Bytes before the piece being read are final.
+    if (static_cast<size_t>(piece - copied) >= kCopyStretch) {
+      append_bytes(&out, copied, static_cast<size_t>(piece - copied));
+      copied = piece;
+    }
+    whole_input_passed(&in, copied);
   }
+  // The end of the data: a last piece without its LF and shorter than
+  // kLinePiece is dropped.
+  if (piece > copied) append_bytes(&out, copied, static_cast<size_t>(piece - copied));
+  appender_close(&out);
 }

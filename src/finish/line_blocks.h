@@ -1,0 +1,43 @@
+// How the line finishing passes walk their input: 64 bytes at a time, each
+// block turned into bit masks (bit k for the block's byte k) of the bytes
+// that matter, and the bytes they leave as they are copied in long
+// stretches.
+#ifndef ZEB_FINISH_LINE_BLOCKS_H_
+#define ZEB_FINISH_LINE_BLOCKS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bytes/vec.h"
+#include "streams/appender.h"
+
+constexpr size_t kLineBlock = 64;
+
+// Unchanged bytes are written once this many have gathered: long enough
+// that the write costs nothing per byte (and goes to a disk file without a
+// stop in the appender's stage), short enough that it reads from the cache
+// what the classification has just read.
+constexpr size_t kCopyStretch = 32 * 1024;
+static_assert(kCopyStretch > kAppendStage);
+
+// The bits of the block at `block` that stand for bytes of the data: all 64
+// but in the last block. Bytes past the end are readable but no data.
+inline uint64_t data_bits(const unsigned char* block, const unsigned char* end) {
+  size_t left = static_cast<size_t>(end - block);
+  return vec::below(left < kLineBlock ? static_cast<unsigned>(left) : 64u);
+}
+
+// Writes the n bytes at `from`, which lie inside the input: the short runs
+// between two changes, most of them, in one fixed-size copy, which may read
+// past the end of the data into the input's readable slack.
+inline void copy_out(Appender* out, const unsigned char* from, size_t n) {
+  if (n <= kShortCopy) {
+    append_short(out, from, n);
+  } else {
+    append_bytes(out, from, n);
+  }
+}
+
+inline vec::Lanes lf_lanes(vec::Bytes v) { return vec::eq(v, '\n'); }
+
+#endif  // ZEB_FINISH_LINE_BLOCKS_H_
