@@ -16,7 +16,7 @@
 //   byte 1: 0 for the Stream's own buffer, else a buffer of the caller's of
 //           15 + byte 1 bytes (16 to 270);
 //   byte 2: seed of the chunk sizes and of the sequence of read operations
-//           (stream_get, stream_peek/stream_skip, stream_unget,
+//           (stream_get, stream_read_into, stream_unget,
 //           stream_get_line).
 // A mismatch aborts, which libFuzzer and the replay report as a crash.
 #include <algorithm>
@@ -142,14 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expect_byte(stream_get(s));
         break;
       case 1: {
-        const unsigned char* run;
-        size_t n = stream_peek(s, &run);
-        check(n > 0, "stream_peek showed nothing before the end");
-        check(n <= want.size() - pos && std::memcmp(run, want.data() + pos, n) == 0,
-              "stream_peek showed other bytes");
-        size_t take = next(&state) % (n + 1);
-        stream_skip(s, take);
-        pos += take;
+        unsigned char chunk[64];
+        size_t room = 2 + next(&state) % (sizeof chunk - 1);
+        long n = stream_read_into(s, chunk, room);
+        check(n > 0, "stream_read_into took nothing before the end");
+        check(static_cast<size_t>(n) <= room && static_cast<size_t>(n) <= want.size() - pos &&
+                  std::memcmp(chunk, want.data() + pos, static_cast<size_t>(n)) == 0,
+              "stream_read_into took other bytes");
+        pos += static_cast<size_t>(n);
         break;
       }
       case 2: {
@@ -184,8 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  const unsigned char* run;
-  check(stream_peek(s, &run) == 0, "stream_peek showed bytes after the end");
   check(stream_get(s) == -1 && stream_at_end(s), "stream_get did not report the end");
   check(stream_get(s) == -1 && stream_at_end(s), "a second read at the end differed");
   check(!stream_has_error(s), "reading set the error flag");

@@ -52,7 +52,8 @@ void append_bytes_slow(Appender* a, const unsigned char* bytes, size_t n);
 // Appends n bytes of any length.
 inline void append_bytes(Appender* a, const unsigned char* bytes, size_t n) {
   if (static_cast<size_t>(a->limit - a->cur) >= n) {
-    std::memcpy(a->cur, bytes, n);
+    // An empty work stream has no memory yet: no copy, not even of nothing.
+    if (n > 0) std::memcpy(a->cur, bytes, n);
     a->cur += n;
     return;
   }

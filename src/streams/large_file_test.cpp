@@ -45,22 +45,18 @@ struct Delivered {
   bool error = false;
 };
 
-// Reads the whole Stream in runs, as the passes do, and notes every byte that
-// is not NUL. Runs of NUL bytes are passed over with memcmp, which keeps the
-// test fast under an emulator too.
+// Reads the whole Stream in chunks, as pass 1 does, and notes every byte
+// that is not NUL. Runs of NUL bytes are passed over with memcmp, which
+// keeps the test fast under an emulator too.
 Delivered read_all(Stream* s) {
   static const unsigned char zeros[2 * kDiskBufferSize + 1] = {};
+  static unsigned char chunk[2 * kDiskBufferSize + 1];
   Delivered d;
   for (;;) {
-    const unsigned char* run;
-    size_t n = stream_peek(s, &run);
-    if (n == 0) {
-      int c = stream_get(s);
-      if (stream_at_end(s) || c < 0) break;
-      if (c != 0) d.other.emplace_back(d.count, static_cast<char>(c));
-      d.count++;
-      continue;
-    }
+    long got = stream_read_into(s, chunk, sizeof chunk);
+    if (got <= 0) break;
+    const unsigned char* run = chunk;
+    size_t n = static_cast<size_t>(got);
     for (size_t at = 0; at < n;) {
       size_t len = n - at < sizeof zeros ? n - at : sizeof zeros;
       if (std::memcmp(run + at, zeros, len) != 0) {
@@ -70,7 +66,6 @@ Delivered read_all(Stream* s) {
       at += len;
     }
     d.count += n;
-    stream_skip(s, n);
   }
   d.error = stream_has_error(s);
   return d;

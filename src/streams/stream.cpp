@@ -16,7 +16,6 @@ constexpr unsigned char kLF = 0x0A;
 
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
-size_t peek_limit = 0;             // testing hook: cap on a run from stream_peek
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -387,47 +386,6 @@ int stream_unget(Stream* s, int byte) {
   return c;
 }
 
-namespace {
-
-// A reader that releases behind gives memory back in steps of this many
-// bytes: large enough that the system calls cost nothing next to the bytes
-// read, small enough to keep the memory of a pass near one copy of the text.
-constexpr size_t kReleaseStep = 4 << 20;
-
-// For a reader that releases behind: gives back what lies before the
-// current step, and cuts a run of n bytes at the step's end, so that the
-// caller comes back here as the reading moves on.
-size_t release_passed(Stream* s, size_t n) {
-  WorkStream* w = s->work;
-  if (w->open_count != 1) return n;
-  size_t step_start = s->pos / kReleaseStep * kReleaseStep;
-  if (step_start > s->released) {
-    content_release(w->data, w->block, s->released, step_start);
-    s->released = step_start;
-  }
-  size_t left_in_step = step_start + kReleaseStep - s->pos;
-  return n < left_in_step ? n : left_in_step;
-}
-
-}  // namespace
-
-size_t stream_peek(Stream* s, const unsigned char** data) {
-  if (!s->fast_read) return 0;
-  size_t n;
-  if (s->is_work) {
-    WorkStream* w = s->work;
-    if (s->pos >= w->size) return 0;
-    *data = w->data + s->pos;
-    n = w->size - s->pos;
-    if (s->release_behind) n = release_passed(s, n);
-  } else {
-    if (s->rpos == s->rlen && refill(s) == 0) return 0;
-    *data = s->rbuf + s->rpos;
-    n = s->rlen - s->rpos;
-  }
-  return peek_limit && n > peek_limit ? peek_limit : n;
-}
-
 char* stream_get_line(Stream* s, char* buffer, int n) {
   if (n == 1) {
     buffer[0] = '\0';
@@ -440,19 +398,6 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
   size_t limit = static_cast<size_t>(n) - 1;
   size_t i = 0;
   while (i < limit) {
-    // Whole runs up to the LF or the limit at once; a pushed-back byte, the
-    // end and a failure go through stream_get.
-    const unsigned char* run;
-    size_t avail = stream_peek(s, &run);
-    if (avail > 0) {
-      bool lf;
-      size_t take = line_take(run, avail, limit - i, &lf);
-      std::memcpy(buffer + i, run, take);
-      stream_skip(s, take);
-      i += take;
-      if (lf) break;
-      continue;
-    }
     int c = stream_get(s);
     if (c < 0) break;
     buffer[i++] = static_cast<char>(c);
@@ -573,4 +518,3 @@ void stream_close_all() {
 }
 
 
-void stream_set_peek_limit(size_t limit) { peek_limit = limit; }

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "streams/byte_scan.h"
 
 // A named byte store in memory. Lives from the write-mode open that creates it
 // until stream_remove() or the end of the process.
@@ -150,31 +149,6 @@ int stream_unget(Stream* s, int byte);
 // just the zero; n < 1 sets the error flag and returns null.
 char* stream_get_line(Stream* s, char* buffer, int n);
 
-// The cut of a line read, for code that reads lines straight from a run of
-// bytes: how many of the `available` bytes at `run` a line read with room
-// for `room` more bytes takes. That is up to and including the first LF, and
-// never more than `room`; *lf tells whether an LF ended them. Without one,
-// the line is complete only when the room is used up.
-inline size_t line_take(const unsigned char* run, size_t available, size_t room, bool* lf) {
-  size_t take = available < room ? available : room;
-  size_t at = scan_byte(run, take, '\n');
-  *lf = at < take;
-  return *lf ? at + 1 : take;
-}
-
-// Bulk reading for the passes' fast paths. Makes the next bytes that
-// stream_get would return visible as one run: *data points at them and the
-// count is returned. Returns 0 when the caller must use stream_get for the
-// next byte instead (a byte is pushed back, the data has ended, an error).
-// The run stays valid until the next read or unget on this Stream, or the
-// next write to the same work stream. Consume with stream_skip.
-size_t stream_peek(Stream* s, const unsigned char** data);
-
-// Consumes n bytes of the run that stream_peek returned (n <= that count).
-inline void stream_skip(Stream* s, size_t n) {
-  if (s->is_work) s->pos += n; else s->rpos += n;
-}
-
 // Reads the next bytes of a Stream opened for reading straight into
 // dst[0, room), room at least 2, as stream_get would deliver them: pushed-
 // back bytes or bytes already buffered first; from a disk file, else one
@@ -247,12 +221,11 @@ int stream_reserve(Stream* s, size_t bytes);
 uint64_t stream_source_size(const Stream* s);
 
 // Tells a work stream opened for reading that nothing will read the bytes
-// it has passed, so their memory may go back while the reading goes on (in
-// steps of whole pages, as stream_peek moves past them; runs from
-// stream_peek then end at each step). A pass's input and output are then
-// not both held whole. Only while this Stream is the work stream's one user;
-// ignored for any other Stream. Bytes given back read as zero, so the
-// content must be discarded after the pass.
+// it has passed, so that their memory may go back while the reading goes on
+// (see whole_input.h). A pass's input and output are then not both held
+// whole. Only while this Stream is the work stream's one user; ignored for
+// any other Stream. Bytes given back read as zero, so the content must be
+// discarded after the pass.
 void stream_release_behind(Stream* s);
 
 // Releases the memory of a closed work stream's content without removing it:

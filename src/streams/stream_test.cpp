@@ -1,4 +1,5 @@
 #include "streams/stream.h"
+#include "streams/whole_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -333,63 +334,77 @@ TEST(StreamGetLine, LongLinesComeInPiecesOfTheLimitLessOne) {
   stream_remove("__long__");
 }
 
-TEST(StreamPeek, RunsMatchWhatGetWouldReturn) {
-  put_work_stream("__peek__", "hello");
-  Stream* r = stream_open("__peek__", "rb type=memory");
-  const unsigned char* run;
-  ASSERT_EQ(stream_peek(r, &run), 5u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(run), 5), "hello");
-  stream_skip(r, 2);
+TEST(StreamReadInto, TakesPushedBackBytesThenTheContent) {
+  put_work_stream("__into__", "hello");
+  Stream* r = stream_open("__into__", "rb type=memory");
+  unsigned char buf[16];
+  ASSERT_EQ(stream_read_into(r, buf, 3), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), 3), "hel");
   EXPECT_EQ(stream_get(r), 'l');
   stream_unget(r, 'L');
-  EXPECT_EQ(stream_peek(r, &run), 0u);  // a pushed-back byte goes first
-  EXPECT_EQ(stream_get(r), 'L');
-  EXPECT_EQ(drain(r), "lo");
-  EXPECT_EQ(stream_peek(r, &run), 0u);
+  ASSERT_EQ(stream_read_into(r, buf, sizeof buf), 2);  // a pushed-back byte goes first
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf), 2), "Lo");
+  EXPECT_FALSE(stream_at_end(r));
+  EXPECT_EQ(stream_read_into(r, buf, sizeof buf), 0);
+  EXPECT_TRUE(stream_at_end(r));
+  EXPECT_EQ(stream_read_into(r, buf, 1), -1);  // no room for a held byte and one more
+  EXPECT_TRUE(stream_has_error(r));
   stream_close(r);
-  stream_remove("__peek__");
+  stream_remove("__into__");
+}
+
+// A whole input is every byte the reader has left, with the end flag set
+// after it; it cannot be had from a Stream whose bytes are not one block.
+TEST(WholeInput, IsWhatIsLeftAndEndsTheReading) {
+  put_work_stream("__whole__", "abcdef");
+  Stream* r = stream_open("__whole__", "rb type=memory");
+  EXPECT_EQ(stream_get(r), 'a');
+  WholeInput in = stream_take_whole(r);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.begin), static_cast<size_t>(in.end - in.begin)), "bcdef");
+  EXPECT_TRUE(stream_at_end(r));
+  EXPECT_EQ(stream_get(r), -1);
+  stream_close(r);
+
+  r = stream_open("__whole__", "rb type=memory");
+  stream_unget(r, 'x');
+  in = stream_take_whole(r);
+  EXPECT_EQ(in.begin, in.end);
+  EXPECT_TRUE(stream_has_error(r));
+  stream_close(r);
+  Stream* w = stream_open("__whole__", "wb type=memory");
+  in = stream_take_whole(w);
+  EXPECT_EQ(in.begin, in.end);
+  EXPECT_TRUE(stream_has_error(w));
+  stream_close(w);
+  stream_remove("__whole__");
 }
 
 // A reader that gives back what it has passed still sees every byte ahead of
-// it, however it reads them, and gives nothing back while another reader of
-// the same work stream may still need it.
-TEST(StreamPeek, ReleaseBehindLeavesEveryUnreadByteInPlace) {
+// it, and gives nothing back while another reader of the same work stream
+// may still need it.
+TEST(WholeInput, ReleaseBehindLeavesEveryUnreadByteInPlace) {
   std::string content(11u << 20, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + (i * 7 + (i >> 13)) % 26);
   put_work_stream("__release__", content);
-  Stream* r = stream_open("__release__", "rb type=memory");
-  Stream* other = stream_open("__release__", "rb type=memory");
-  stream_release_behind(r);
-  std::string seen;
-  std::mt19937 rng(7);
-  for (;;) {
-    const unsigned char* run;
-    if (size_t n = stream_peek(r, &run)) {
-      size_t take = 1 + rng() % n;
-      seen.append(reinterpret_cast<const char*>(run), take);
-      stream_skip(r, take);
-      continue;
+  for (bool alone : {false, true}) {
+    Stream* r = stream_open("__release__", "rb type=memory");
+    Stream* other = alone ? nullptr : stream_open("__release__", "rb type=memory");
+    stream_release_behind(r);
+    WholeInput in = stream_take_whole(r);
+    ASSERT_EQ(static_cast<size_t>(in.end - in.begin), content.size());
+    std::mt19937 rng(7);
+    bool all_ahead_kept = true;
+    for (size_t at = 0; at < content.size(); at += 1 + rng() % (1u << 20)) {
+      whole_input_passed(&in, in.begin + at);
+      all_ahead_kept = all_ahead_kept && std::memcmp(in.begin + at, content.data() + at, content.size() - at) == 0;
     }
-    int c = stream_get(r);
-    if (stream_at_end(r)) break;
-    seen.push_back(static_cast<char>(c));
+    EXPECT_TRUE(all_ahead_kept) << (alone ? "alone" : "with another reader");
+    if (other) {
+      EXPECT_TRUE(drain(other) == content);
+      stream_close(other);
+    }
+    stream_close(r);
   }
-  EXPECT_TRUE(seen == content);
-  EXPECT_TRUE(drain(other) == content);
-  stream_close(other);
-  stream_close(r);
-
-  // Alone now: the content is given back as the reading goes.
-  r = stream_open("__release__", "rb type=memory");
-  stream_release_behind(r);
-  seen.clear();
-  const unsigned char* run;
-  while (size_t n = stream_peek(r, &run)) {
-    seen.append(reinterpret_cast<const char*>(run), n);
-    stream_skip(r, n);
-  }
-  EXPECT_TRUE(seen == content);
-  stream_close(r);
   stream_remove("__release__");
 }
 
@@ -529,12 +544,11 @@ TEST_F(DiskTest, RandomFilesMatchTheOneShotRuleAtEveryChunkSize) {
     // Mix bulk and single-byte reads.
     std::string got;
     for (;;) {
-      const unsigned char* run;
-      size_t n = (rng() % 2) ? stream_peek(r, &run) : 0;
-      if (n > 0) {
-        size_t take = 1 + rng() % n;
-        got.append(reinterpret_cast<const char*>(run), take);
-        stream_skip(r, take);
+      if (rng() % 2) {
+        unsigned char buf[8];
+        long n = stream_read_into(r, buf, 2 + rng() % 7);
+        if (n <= 0) break;
+        got.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
         continue;
       }
       int c = stream_get(r);

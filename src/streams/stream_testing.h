@@ -13,10 +13,6 @@
 // call (0: no cap). Lets tests cut a file into tiny chunks.
 void stream_set_read_chunk_limit(size_t limit);
 
-// Caps the runs that stream_peek shows at `limit` bytes (0: no cap), so that
-// tests can make the passes' bulk paths meet the end of a run everywhere.
-void stream_set_peek_limit(size_t limit);
-
 // Caps the content of every work stream at `limit` bytes (0: no cap), so
 // that tests can see what happens when memory runs out.
 void stream_set_work_memory_limit(size_t limit);

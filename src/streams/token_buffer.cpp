@@ -1,3 +1,0 @@
-#include "streams/token_buffer.h"
-
-unsigned char token_buffer[kTokenBufferSize];
