@@ -1,0 +1,161 @@
+// Wrapping in one pass over the whole text. Most lines need nothing done:
+// a line of at most `width` bytes without a TAB fits, so the LFs are found
+// in bulk and runs of such lines go out in one copy. Only a longer line, or
+// one with a TAB, is looked at piece by piece: where the first `width`
+// columns end, then back from there to the last blank.
+#include "finish/wrap_lines.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bytes/scan.h"
+#include "bytes/vec.h"
+#include "streams/appender.h"
+#include "streams/whole_input.h"
+
+namespace {
+
+// Bytes that go out unchanged are collected up to this many and then copied
+// in one piece: enough for the copy to run at full speed, little enough to
+// copy them while they are still in the cache and to give the input's memory
+// back as the pass moves on.
+constexpr size_t kCopyBlock = 64 * 1024;
+
+inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+inline vec::Lanes blank_lanes(vec::Bytes v) { return vec::any(vec::eq(v, ' '), vec::eq(v, '\t')); }
+
+// The first byte of [p, e) that is not a blank, or e. Looks at 64 bytes at
+// a time, up to 63 past e: the input's slack covers them.
+inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* e) {
+  while (p < e) {
+    size_t left = static_cast<size_t>(e - p);
+    uint64_t other = ~vec::mask64(p, blank_lanes) & vec::below(left < 64 ? static_cast<unsigned>(left) : 64);
+    if (other) return p + vec::first_bit(other);
+    if (left <= 64) return e;
+    p += 64;
+  }
+  return e;
+}
+
+// The last blank of [lo, hi), or nullptr. Looks back 64 bytes at a time and
+// never before lo; a stretch shorter than 64 bytes is read from lo onwards.
+inline const unsigned char* last_blank(const unsigned char* lo, const unsigned char* hi) {
+  while (hi > lo) {
+    const unsigned char* base = hi - lo < 64 ? lo : hi - 64;
+    uint64_t blanks = vec::mask64(base, blank_lanes) & vec::below(static_cast<unsigned>(hi - base));
+    if (blanks) return base + vec::last_bit(blanks);
+    hi = base;
+  }
+  return nullptr;
+}
+
+struct Wrap {
+  WholeInput in;
+  Appender* out;
+  size_t width;
+  const unsigned char* copy_from;  // bytes from here on are still to go out
+  const unsigned char* tab;        // the next TAB at or after the current line, or the end of its search
+};
+
+// Writes what is to go out up to `to`, then carries on from `from`.
+inline void put_up_to(Wrap* w, const unsigned char* to, const unsigned char* from) {
+  append_bytes(w->out, w->copy_from, static_cast<size_t>(to - w->copy_from));
+  w->copy_from = from;
+  whole_input_passed(&w->in, from);
+}
+
+// The first byte of [s, e) whose column, counted from s at column 0, ends
+// past the width; e when the whole of it fits.
+inline const unsigned char* fit_end(Wrap* w, const unsigned char* s, const unsigned char* e) {
+  if (w->tab < s) w->tab = s + find_byte(s, static_cast<size_t>(e - s), '\t');
+  size_t width = w->width;
+  if (w->tab >= e || static_cast<size_t>(w->tab - s) >= width)
+    return static_cast<size_t>(e - s) > width ? s + width : e;
+  // A TAB comes before the width ends: count from it byte by byte.
+  size_t col = static_cast<size_t>(w->tab - s);
+  const unsigned char* q = w->tab;
+  for (; q < e; ++q) {
+    size_t next = *q == '\t' ? (col | (kTabStop - 1)) + 1 : col + 1;
+    if (next > width) break;
+    col = next;
+  }
+  return q;
+}
+
+// Breaks the line [s, e) (e is its LF or the end of the text) into pieces
+// that fit. What fits at the end stays to go out with the line's LF.
+void wrap_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
+  for (;;) {
+    const unsigned char* f = fit_end(w, s, e);
+    if (f == e) return;
+    // f is a byte of the line; a blank there may still end the piece.
+    const unsigned char* blank = last_blank(s + 1, f + 1);
+    const unsigned char* run = blank;
+    if (blank) {
+      while (run > s && is_blank(run[-1])) --run;
+    }
+    if (blank && run > s) {
+      // Break at the run of blanks: all of them go.
+      const unsigned char* next = skip_blanks(blank + 1, e);
+      if (next == e) {
+        // The blanks end the line: no piece after them.
+        put_up_to(w, run, e);
+        return;
+      }
+      put_up_to(w, run, next);
+      append_byte(w->out, '\n');
+      s = next;
+      continue;
+    }
+    if (blank) {
+      // Blanks begin the line; none after them before f.
+      const unsigned char* text = skip_blanks(blank + 1, e);
+      if (text == e) {
+        // Only blanks: the line keeps those that fit.
+        put_up_to(w, f, e);
+        return;
+      }
+      if (text >= f) {
+        // They reach past the width: they go, and the text starts the line.
+        put_up_to(w, s, text);
+        s = text;
+        continue;
+      }
+    }
+    // No blank to break at: the word is cut where the width ends.
+    put_up_to(w, f, f);
+    append_byte(w->out, '\n');
+    s = f;
+  }
+}
+
+}  // namespace
+
+void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
+  Appender out;
+  appender_open(&out, out_stream);
+  Wrap w{stream_take_whole(in_stream), &out, width < kNarrowestWrap ? kNarrowestWrap : width, nullptr,
+         nullptr};
+  const unsigned char* const end = w.in.end;
+  const unsigned char* p = w.in.begin;
+  w.copy_from = p;
+  if (width == 0) {
+    while (p < end) {
+      p += static_cast<size_t>(end - p) < kCopyBlock ? static_cast<size_t>(end - p) : kCopyBlock;
+      put_up_to(&w, p, p);
+    }
+  } else if (p < end) {
+    w.tab = p + find_byte(p, static_cast<size_t>(end - p), '\t');
+    for (;;) {
+      if (static_cast<size_t>(p - w.copy_from) >= kCopyBlock) put_up_to(&w, p, p);
+      const unsigned char* e = p + find_byte(p, static_cast<size_t>(end - p), '\n');
+      if (w.tab < p) w.tab = p + find_byte(p, static_cast<size_t>(end - p), '\t');
+      if (static_cast<size_t>(e - p) > w.width || w.tab < e) wrap_line(&w, p, e);
+      if (e == end) break;
+      p = e + 1;
+    }
+    put_up_to(&w, end, end);
+  }
+  appender_close(&out);
+}
