@@ -1,8 +1,8 @@
 // Wrapping in one pass over the whole text. Most lines need nothing done:
-// a line of at most `width` bytes without a TAB fits, so the LFs are found
-// in bulk and runs of such lines go out in one copy. Only a longer line, or
-// one with a TAB, is looked at piece by piece: where the first `width`
-// columns end, then back from there to the last blank.
+// a line of at most `width` bytes without a TAB fits. The LFs are found 64
+// bytes at a time, and runs of lines that fit go out in one copy. Only a
+// longer line, or one with a TAB, is looked at piece by piece: where the
+// first `width` columns end, then back from there to the last blank.
 #include "finish/wrap_lines.h"
 
 #include <cstddef>
@@ -21,9 +21,24 @@ namespace {
 // back as the pass moves on.
 constexpr size_t kCopyBlock = 64 * 1024;
 
+static_assert((kTabStop & (kTabStop - 1)) == 0, "a TAB stop is found by setting the low bits");
+
 inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
 inline vec::Lanes blank_lanes(vec::Bytes v) { return vec::any(vec::eq(v, ' '), vec::eq(v, '\t')); }
+
+inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
+
+// The LFs of the 64 bytes at p, bit k for p[k]; *has_tab tells whether a
+// TAB is among those bytes (or among bytes past the end that a caller masks
+// off: that only costs a closer look).
+inline uint64_t lf_mask(const unsigned char* p, bool* has_tab) {
+  vec::Bytes a = vec::load(p), b = vec::load(p + 16), c = vec::load(p + 32), d = vec::load(p + 48);
+  *has_tab = vec::bits(vec::any(vec::any(vec::eq(a, '\t'), vec::eq(b, '\t')),
+                                vec::any(vec::eq(c, '\t'), vec::eq(d, '\t')))) != 0;
+  return uint64_t{vec::bits(vec::eq(a, '\n'))} | uint64_t{vec::bits(vec::eq(b, '\n'))} << 16 |
+         uint64_t{vec::bits(vec::eq(c, '\n'))} << 32 | uint64_t{vec::bits(vec::eq(d, '\n'))} << 48;
+}
 
 // The first byte of [p, e) that is not a blank, or e. Looks at 64 bytes at
 // a time, up to 63 past e: the input's slack covers them.
@@ -55,7 +70,9 @@ struct Wrap {
   Appender* out;
   size_t width;
   const unsigned char* copy_from;  // bytes from here on are still to go out
-  const unsigned char* tab;        // the next TAB at or after the current line, or the end of its search
+  // The first TAB of the line at or after the piece being cut (or the end
+  // of the line); found again once a break passes it.
+  const unsigned char* tab;
 };
 
 // Writes what is to go out up to `to`, then carries on from `from`.
@@ -85,7 +102,7 @@ inline const unsigned char* fit_end(Wrap* w, const unsigned char* s, const unsig
 
 // Breaks the line [s, e) (e is its LF or the end of the text) into pieces
 // that fit. What fits at the end stays to go out with the line's LF.
-void wrap_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
+void break_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
   for (;;) {
     const unsigned char* f = fit_end(w, s, e);
     if (f == e) return;
@@ -130,6 +147,17 @@ void wrap_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
   }
 }
 
+// The line [line, e) ends at e, its LF or the end of the text; `first_tab`
+// is its first TAB, or null. Only a line longer than the width in bytes, or
+// one with a TAB, can be longer than the width in columns.
+inline void end_line(Wrap* w, const unsigned char* line, const unsigned char* e,
+                     const unsigned char* first_tab) {
+  if (first_tab || static_cast<size_t>(e - line) > w->width) {
+    w->tab = first_tab ? first_tab : e;
+    break_line(w, line, e);
+  }
+}
+
 }  // namespace
 
 void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
@@ -138,24 +166,50 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   Wrap w{stream_take_whole(in_stream), &out, width < kNarrowestWrap ? kNarrowestWrap : width, nullptr,
          nullptr};
   const unsigned char* const end = w.in.end;
-  const unsigned char* p = w.in.begin;
-  w.copy_from = p;
+  const unsigned char* line = w.in.begin;  // the start of the line the scan is in
+  w.copy_from = line;
   if (width == 0) {
-    while (p < end) {
-      p += static_cast<size_t>(end - p) < kCopyBlock ? static_cast<size_t>(end - p) : kCopyBlock;
-      put_up_to(&w, p, p);
+    while (line < end) {
+      line += static_cast<size_t>(end - line) < kCopyBlock ? static_cast<size_t>(end - line) : kCopyBlock;
+      put_up_to(&w, line, line);
     }
-  } else if (p < end) {
-    w.tab = p + find_byte(p, static_cast<size_t>(end - p), '\t');
-    for (;;) {
-      if (static_cast<size_t>(p - w.copy_from) >= kCopyBlock) put_up_to(&w, p, p);
-      const unsigned char* e = p + find_byte(p, static_cast<size_t>(end - p), '\n');
-      if (w.tab < p) w.tab = p + find_byte(p, static_cast<size_t>(end - p), '\t');
-      if (static_cast<size_t>(e - p) > w.width || w.tab < e) wrap_line(&w, p, e);
-      if (e == end) break;
-      p = e + 1;
-    }
-    put_up_to(&w, end, end);
+    appender_close(&out);
+    return;
   }
+  // The LFs of 64 bytes at a time. A line is looked at only when its LF is
+  // more than `width` bytes after its start or a TAB came before it. When
+  // the width is 64 or more and the 64 bytes hold no TAB, only the first LF
+  // can end a line that does not fit: the lines after it are shorter.
+  const bool every_lf = w.width < 64;
+  const unsigned char* first_tab = nullptr;  // of the current line
+  for (const unsigned char* block = line; block < end; block += 64) {
+    if (static_cast<size_t>(line - w.copy_from) >= kCopyBlock) put_up_to(&w, line, line);
+    bool has_tab;
+    uint64_t lfs = lf_mask(block, &has_tab);
+    size_t left = static_cast<size_t>(end - block);
+    uint64_t in_data = left < 64 ? vec::below(static_cast<unsigned>(left)) : ~uint64_t{0};
+    lfs &= in_data;
+    if (!has_tab && !every_lf) {
+      if (!lfs) continue;
+      end_line(&w, line, block + vec::first_bit(lfs), first_tab);
+      first_tab = nullptr;
+      line = block + vec::last_bit(lfs) + 1;
+      continue;
+    }
+    uint64_t tabs = has_tab ? vec::mask64(block, tab_lanes) & in_data : 0;
+    for (uint64_t stops = lfs | tabs; stops; stops &= stops - 1) {
+      unsigned at = vec::first_bit(stops);
+      const unsigned char* stop = block + at;
+      if (tabs >> at & 1) {
+        if (!first_tab) first_tab = stop;
+        continue;
+      }
+      end_line(&w, line, stop, first_tab);
+      first_tab = nullptr;
+      line = stop + 1;
+    }
+  }
+  if (line < end) end_line(&w, line, end, first_tab);
+  put_up_to(&w, end, end);
   appender_close(&out);
 }
