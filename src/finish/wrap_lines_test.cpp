@@ -62,7 +62,8 @@ std::string model_wrap(std::string_view text, size_t width) {
   size_t start = 0;
   while (start < text.size()) {
     size_t lf = text.find('\n', start);
-    std::string_view rest = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+    std::string_view rest =
+        text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
     start = lf == std::string_view::npos ? text.size() : lf + 1;
     while (columns(rest) > width) {
       size_t fit = 0;
@@ -146,7 +147,8 @@ TEST(WrapLines, Cases) {
   const std::string x10 = rep("x", 10);
   const std::string lorem = rep("abcd ", 2047) + "ab";  // 10,237 bytes
   std::string lorem_at_80;
-  for (size_t word = 0; word < 2047; ++word) lorem_at_80 += word % 16 == 0 ? (word ? "\nabcd" : "abcd") : " abcd";
+  for (size_t word = 0; word < 2047; ++word)
+    lorem_at_80 += word % 16 == 0 ? (word ? "\nabcd" : "abcd") : " abcd";
   lorem_at_80 += " ab\n";
   const Case cases[] = {
       {"empty input", 10, "", ""},
@@ -180,7 +182,8 @@ TEST(WrapLines, Cases) {
       {"few bytes, many columns", 10, "a\tb\tc\n", "a\tb\nc\n"},
       {"high bytes are one column each", 10, "\x80\x81\x82\x83\xA0\xB0\xC0\xD0\xE0\xF0\xFF\n",
        "\x80\x81\x82\x83\xA0\xB0\xC0\xD0\xE0\xF0\n\xFF\n"},
-      {"break between high bytes", 10, "\xC9\xCD\xCD\xBB \xBA\xBA \xC8\xCD\xBC\n", "\xC9\xCD\xCD\xBB \xBA\xBA\n\xC8\xCD\xBC\n"},
+      {"break between high bytes", 10, "\xC9\xCD\xCD\xBB \xBA\xBA \xC8\xCD\xBC\n",
+       "\xC9\xCD\xCD\xBB \xBA\xBA\n\xC8\xCD\xBC\n"},
       {"FF and VT are no blanks", 10, "abc\fdefghi\vjk\n", "abc\fdefghi\n\vjk\n"},
       {"last line without LF", 10, "aaaa bbbbb cc", "aaaa bbbbb\ncc"},
       {"last line without LF, blanks at the break", 10, "aaaa bbbbb   ", "aaaa bbbbb"},
@@ -229,7 +232,10 @@ std::string random_text(std::mt19937* random, size_t size) {
         size_t word = pick(20) == 0 ? 1 + pick(150) : 1 + pick(9);
         for (size_t k = 0; k < word; ++k) line += bytes[pick(sizeof bytes - 1)];
         size_t gap = pick(30);
-        line += gap == 0 ? std::string(1 + pick(12), ' ') : gap == 1 ? std::string(1 + pick(2), '\t') : gap == 2 ? " \t " : " ";
+        line += gap == 0   ? std::string(1 + pick(12), ' ')
+                : gap == 1 ? std::string(1 + pick(2), '\t')
+                : gap == 2 ? " \t "
+                           : " ";
       }
       line.resize(length);
       if (pick(20) != 0)
@@ -270,7 +276,8 @@ TEST(WrapLines, FixtureOutputsKeepTheRules) {
       if (!(stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n')) text += stored[i];
     ++pages;
     for (unsigned width : kWidths)
-      expect_wrapped(text, wrap(text, width), width, entry.path().filename().string() + ", width " + std::to_string(width));
+      expect_wrapped(text, wrap(text, width), width,
+                     entry.path().filename().string() + ", width " + std::to_string(width));
   }
   EXPECT_GT(pages, 5u);
 }
