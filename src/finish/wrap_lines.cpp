@@ -75,9 +75,10 @@ struct Wrap {
   const unsigned char* tab;
 };
 
-// Writes what is to go out up to `to`, then carries on from `from`.
+// Writes what is to go out up to `to`, then carries on from `from`. Nothing
+// to write is no call: an appender that has no room yet has no memory either.
 inline void put_up_to(Wrap* w, const unsigned char* to, const unsigned char* from) {
-  append_bytes(w->out, w->copy_from, static_cast<size_t>(to - w->copy_from));
+  if (to > w->copy_from) append_bytes(w->out, w->copy_from, static_cast<size_t>(to - w->copy_from));
   w->copy_from = from;
   whole_input_passed(&w->in, from);
 }
