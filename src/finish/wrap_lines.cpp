@@ -40,9 +40,11 @@ inline uint64_t lf_mask(const unsigned char* p, bool* has_tab) {
          uint64_t{vec::bits(vec::eq(c, '\n'))} << 32 | uint64_t{vec::bits(vec::eq(d, '\n'))} << 48;
 }
 
-// The first byte of [p, e) that is not a blank, or e. Looks at 64 bytes at
-// a time, up to 63 past e: the input's slack covers them.
+// The first byte of [p, e) that is not a blank, or e. Most runs of blanks
+// between words are one byte long; a longer one is looked at 64 bytes at a
+// time, up to 63 past e: the input's slack covers them.
 inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* e) {
+  if (p < e && !is_blank(*p)) return p;
   while (p < e) {
     size_t left = static_cast<size_t>(e - p);
     uint64_t other = ~vec::mask64(p, blank_lanes) & vec::below(left < 64 ? static_cast<unsigned>(left) : 64);
@@ -53,16 +55,16 @@ inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned c
   return e;
 }
 
-// The last blank of [lo, hi), or nullptr. Looks back 64 bytes at a time and
-// never before lo; a stretch shorter than 64 bytes is read from lo onwards.
+// The last blank of [lo, hi), or nullptr. Words are short: 16 bytes at a
+// time back from hi, never a byte before lo; the last step, shorter than
+// 16 bytes, is read from lo onwards.
 inline const unsigned char* last_blank(const unsigned char* lo, const unsigned char* hi) {
-  while (hi > lo) {
-    const unsigned char* base = hi - lo < 64 ? lo : hi - 64;
-    uint64_t blanks = vec::mask64(base, blank_lanes) & vec::below(static_cast<unsigned>(hi - base));
-    if (blanks) return base + vec::last_bit(blanks);
-    hi = base;
+  while (hi - lo > 16) {
+    if (uint32_t blanks = vec::mask16(hi - 16, blank_lanes)) return hi - 16 + vec::last_bit(blanks);
+    hi -= 16;
   }
-  return nullptr;
+  uint32_t blanks = vec::mask16(lo, blank_lanes) & static_cast<uint32_t>(vec::below(static_cast<unsigned>(hi - lo)));
+  return blanks ? lo + vec::last_bit(blanks) : nullptr;
 }
 
 struct Wrap {
