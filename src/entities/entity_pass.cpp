@@ -42,8 +42,8 @@ struct EntityTables {
 // text when no table knows it. Returns where the input goes on: after a ';'
 // that ended the reference, else at the byte that ended it (read again as
 // text, a '&' starting the next reference), or at `end`, which ends a
-// reference like any byte that is not a letter or digit. Reads up to
-// kReadSlack bytes past `end`, none of which counts.
+// reference like any byte that is not a letter or digit. May read up to 16
+// bytes past `end` (the input's slack); none of them counts.
 const unsigned char* decode_reference(const unsigned char* amp, const unsigned char* end, const EntityTables& tables,
                                       Appender* out) {
   const unsigned char* at = amp + 1;
@@ -92,7 +92,8 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
     }
     text = number;
     byte = find_entity_bytes(*numeric, text, size);
-    // The named table is the last resort for every form.
+    // A number that its table misses is looked up among the names too, as
+    // every text is.
     if (byte < 0) byte = find_entity_bytes(*tables.named, text, size);
   }
 
