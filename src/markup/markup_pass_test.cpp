@@ -147,6 +147,28 @@ std::vector<Case> cases() {
     t.push_back({"text before a tag", text + "<b>", text, ""});
     t.push_back({"text at end of input", "<b>" + text, text, ""});
   }
+
+  // Tags of every length up to past a vector window, with text of a few
+  // lengths between them, so that both ends of a tag fall at every place
+  // of a window; a cell and a link among them.
+  std::string input, text, links;
+  for (size_t n = 0; n < 150; ++n) {
+    const std::string between(n % 7, 't');
+    input += between + "<" + std::string(n, 'a') + "><br>";
+    text += between + "\n";
+    if (n % 10 == 3) {
+      input += "<td " + std::string(n, 'c') + "><a " + std::string(n, 'd') + " href>";
+      text += "\r\n";
+      links += "<a " + std::string(n, 'd') + " href>\n";
+    }
+  }
+  t.push_back({"tags at every place", input, text, links});
+
+  // Text longer than the pieces it is written in, with a tag at the end of
+  // the first piece and right after it.
+  const std::string mib(1 << 20, 'm');
+  t.push_back({"a MiB of text, then a tag", mib + "<p>y", mib + kPara + "y", ""});
+  t.push_back({"a tag at the last byte of a MiB", mib.substr(1) + "<p>y", mib.substr(1) + kPara + "y", ""});
   return t;
 }
 
