@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "zeb_process.h"
+#include "zeb_version.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, UsageWithFewerThanTwoNamesCreatesNothing) {
   const std::string usage = console(
-      "\r\n ZEB 2.22  HTML stripper "
+      "\r\n ZEB " ZEB_VERSION "  HTML stripper "
       "\n Turns an HTML file into plain text for a character-mode console:"
       "\n tags and comments go, break tags become line breaks, character"
       "\n references become bytes of code page 437 or 850, and every tag"

@@ -10,6 +10,7 @@
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
+#include "zeb_version.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ unsigned char file1_buffer[2 * kDiskBufferSize + 1];
 unsigned char file2_buffer[kDiskBufferSize];
 
 void print_usage(const char* program) {
-  console_print("\r\n ZEB 2.22  HTML stripper ");
+  console_print("\r\n ZEB " ZEB_VERSION "  HTML stripper ");
   console_print("\n Turns an HTML file into plain text for a character-mode console:");
   console_print("\n tags and comments go, break tags become line breaks, character");
   console_print("\n references become bytes of code page 437 or 850, and every tag");
