@@ -76,6 +76,7 @@ cmake --build "$build" -j2 --target zeb >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 echo "   version $version"
+[ "$("$build/zeb" --version)" = "zeb $version"$'\r' ] || fail "zeb --version does not print 'zeb $version'"
 # The manual page as configured from doc/zeb.1.in.
 manual=$build/zeb.1
 head -n 1 "$manual" | grep -qF "\"zeb $version\"" || fail "$manual does not name version $version"

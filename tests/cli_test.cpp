@@ -1,10 +1,11 @@
-// The command line end to end: usage, every message with its exit status,
-// which files exist after each failure, and what must never be touched.
+// The command line end to end: options, usage, every message with its exit
+// status, which files exist after each run, and what must never be touched.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,23 +42,83 @@ class Cli : public ::testing::Test {
   TempDir tmp_;
 };
 
-TEST_F(Cli, UsageWithFewerThanTwoNamesCreatesNothing) {
-  const std::string usage = console(
-      "\r\n ZEB " ZEB_VERSION "  HTML stripper "
-      "\n Turns an HTML file into plain text for a character-mode console:"
-      "\n tags and comments go, break tags become line breaks, character"
-      "\n references become bytes of code page 437 or 850, and every tag"
-      "\n that holds a link can be listed in a link file.\n"
-      "\n usage:  " + kZeb + "  file1 file2 <file3>"
-      "\n\tfile1 == html file\n"
-      "\tfile2 == stripped text output file\n"
-      "\tfile3 == URLs from html source file - optional\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only.html"}}) {
-    ZebRun run = zeb(args);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, usage);
-    EXPECT_EQ(entries(), 0u);
+// The folder as a test leaves it: every entry and what it holds.
+using Files = std::map<std::string, std::string>;
+
+Files folder(const std::string& dir) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : read_file(entry.path().string());
+  return files;
+}
+
+const std::string kUsage = console(
+    "\r\n ZEB " ZEB_VERSION "  HTML stripper "
+    "\n Turns an HTML file into plain text for a character-mode console:"
+    "\n tags and comments go, break tags become line breaks, character"
+    "\n references become bytes of code page 437 or 850, and every tag"
+    "\n that holds a link can be listed in a link file.\n"
+    "\n usage:  " + kZeb + "  file1 file2 <file3>"
+    "\n\tfile1 == html file\n"
+    "\tfile2 == stripped text output file\n"
+    "\tfile3 == URLs from html source file - optional\n");
+
+// Every run starts in a folder holding page.html; what it creates or
+// changes is listed in `after`, and nothing else may differ.
+const std::string kPage = "<p>Hello &amp; <a href=\"x.html\">bye</a>";
+const std::string kText = "Hello & bye\r\n";
+const std::string kLinks = "<a href=\"x.html\">\r\n";
+
+struct CommandCase {
+  const char* title;
+  std::vector<std::string> args;
+  int status;
+  std::string output;  // standard output
+  Files after;         // files created or changed
+};
+
+TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
+  const CommandCase cases[] = {
+      {"no name", {}, 2, kUsage, {}},
+      {"one name", {"page.html"}, 2, kUsage, {}},
+      {"four names", {"page.html", "out.txt", "links.txt", "more.txt"}, 2,
+       console("\n too many file names: 4 given, 3 at most"), {}},
+      {"--help", {"--help"}, 0, kUsage, {}},
+      {"-h before names", {"-h", "page.html", "out.txt"}, 0, kUsage, {}},
+      {"--version", {"--version"}, 0, console("zeb " ZEB_VERSION "\n"), {}},
+      {"-- before names", {"--", "page.html", "out.txt"}, 0, "", {{"out.txt", kText}}},
+      {"-- makes --help a name", {"--", "--help", "out.txt"}, 1, console("\n --help was not found ! "), {}},
+      {"unknown option", {"--frob", "page.html", "out.txt"}, 2, console("\n unknown option: --frob"), {}},
+      {"option after the names", {"page.html", "out.txt", "--help"}, 2,
+       console("\n option after the file names: --help"), {}},
+      {"three names", {"page.html", "out.txt", "links.txt"}, 0, "", {{"out.txt", kText}, {"links.txt", kLinks}}},
+  };
+  for (const CommandCase& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), kPage);
+    Files expected = folder(tmp.dir);
+    for (const auto& [name, bytes] : c.after) expected[name] = bytes;
+    ZebRun run = run_program(kZeb, c.args, tmp.dir);
+    EXPECT_EQ(run.status, c.status) << c.title;
+    EXPECT_EQ(run.output, c.output) << c.title;
+    EXPECT_EQ(folder(tmp.dir), expected) << c.title;
   }
+}
+
+// A shell expands "*.html out.txt" in a folder of pages into four names:
+// refused before anything is opened, so no page is overwritten.
+TEST_F(Cli, AGlobThatGivesFourNamesChangesNothing) {
+  for (const char* name : {"a.html", "b.html", "c.html"}) write_file(path(name), std::string("<p>") + name);
+  Files before = folder(tmp_.dir);
+#if defined(ZEB_EMULATOR)
+  const std::string run_zeb = ZEB_EMULATOR " \"$0\"";
+#else
+  const std::string run_zeb = "\"$0\"";
+#endif
+  ZebRun run = run_program("/bin/sh", {"-c", "exec " + run_zeb + " *.html out.txt", kZeb}, tmp_.dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, console("\n too many file names: 4 given, 3 at most"));
+  EXPECT_EQ(folder(tmp_.dir), before);
 }
 
 struct FailureCase {
@@ -112,17 +173,6 @@ TEST_F(Cli, File1IsNeverOverwrittenThroughALink) {
     EXPECT_EQ(read_file(path("out.txt")), "");
     EXPECT_EQ(read_file(path("page.html")), page) << other;
   }
-}
-
-TEST_F(Cli, SuccessPrintsNothingAndAFourthNameIsNeverOpened) {
-  write_file(path("page.html"), "<p>Hello &amp; <a href=\"x.html\">bye</a>");
-  write_file(path("fourth.txt"), "untouched");
-  ZebRun run = zeb({"page.html", "out.txt", "links.txt", "fourth.txt", "none/fifth"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "");
-  EXPECT_EQ(read_file(path("out.txt")), "Hello & bye\r\n");
-  EXPECT_EQ(read_file(path("links.txt")), "<a href=\"x.html\">\r\n");
-  EXPECT_EQ(read_file(path("fourth.txt")), "untouched");
 }
 
 TEST_F(Cli, EmptyInputGivesEmptyFiles) {

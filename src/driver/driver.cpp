@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "driver/command_line.h"
 #include "driver/scrub_pass.h"
 #include "entities/code_page.h"
 #include "entities/entity_pass.h"
@@ -34,6 +35,35 @@ void print_usage(const char* program) {
   console_print("\n\tfile1 == html file\n");
   console_print("\tfile2 == stripped text output file\n");
   console_print("\tfile3 == URLs from html source file - optional\n");
+}
+
+// The runs that convert nothing: the usage screen, the version, and the
+// command lines that are refused before any file is opened. Each prints one
+// screen, line or message and returns the exit status.
+int answer_without_converting(const Command& command, const char* program) {
+  switch (command.action) {
+    case CommandAction::kHelp:
+      print_usage(program);
+      return 0;
+    case CommandAction::kVersion:
+      console_print("zeb " ZEB_VERSION "\n");
+      return 0;
+    case CommandAction::kMissingNames:
+      print_usage(program);
+      return 2;
+    case CommandAction::kUnknownOption:
+      console_print("\n unknown option: %s", command.culprit);
+      return 2;
+    case CommandAction::kOptionAfterNames:
+      console_print("\n option after the file names: %s", command.culprit);
+      return 2;
+    case CommandAction::kTooManyNames:
+      console_print("\n too many file names: %d given, 3 at most", command.name_count);
+      return 2;
+    case CommandAction::kConvert:
+      break;
+  }
+  return 0;
 }
 
 // Every failure ends the run the same way: one message, every Stream still
@@ -107,13 +137,11 @@ int zeb_main(int argc, char** argv) {
     return 1;
   }
   const char* program = argc > 0 && argv[0] ? argv[0] : "zeb";
-  if (argc < 3) {
-    print_usage(program);
-    return 0;
-  }
-  const char* file1 = argv[1];
-  const char* file2 = argv[2];
-  const char* file3 = argc > 3 ? argv[3] : nullptr;
+  Command command = parse_command_line(argc, argv);
+  if (command.action != CommandAction::kConvert) return answer_without_converting(command, program);
+  const char* file1 = command.names[0];
+  const char* file2 = command.names[1];
+  const char* file3 = command.names[2];
 
   in_stream = stream_open(file1, "r");
   if (!in_stream) return fail("\n %s was not found ! ", file1);
