@@ -262,6 +262,18 @@ check "text mode: final 0x1A dropped, LF written as CR LF" \
   eval '[ $status = 0 ] && [ ! -s out.bin ] && printf "keep\r\nme\r\n" >want.bin && cmp -s want.bin out.txt'
 rm -f out.txt
 
+# "-": standard input and output, in binary mode like every file.
+zeb_exe - out.txt <page.html
+check "- as file1: standard input, a file here" \
+  eval '[ $status = 0 ] && [ ! -s out.bin ] && printf "keep\r\nme\r\n" >want.bin && cmp -s want.bin out.txt'
+rm -f out.txt
+zeb_exe page.html -
+check "- as file2: the text on standard output" \
+  eval '[ $status = 0 ] && output_is "keep\r\nme\r\n"'
+zeb_exe page.html - -
+check "- as file2 and file3: the second refused, nothing on standard output" \
+  eval '[ $status = 1 ] && [ ! -s out.bin ]'
+
 # NUL is a character device: read as empty, and written by two Streams.
 zeb_exe NUL out.txt
 check "file1 NUL: an empty file2, exit 0" eval '[ $status = 0 ] && [ -f out.txt ] && [ ! -s out.txt ]'

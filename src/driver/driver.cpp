@@ -37,6 +37,14 @@ void print_usage(const char* program) {
   console_print("\tfile3 == URLs from html source file - optional\n");
 }
 
+// "-" names standard input as file1 and standard output as file2 or file3;
+// any other name, "./-" among them, is a file.
+bool is_standard(const char* name) { return name && name[0] == '-' && name[1] == '\0'; }
+
+Stream* open_named(const char* name, const char* mode) {
+  return is_standard(name) ? stream_open_standard(mode) : stream_open(name, mode);
+}
+
 // The runs that convert nothing: the usage screen, the version, and the
 // command lines that are refused before any file is opened. Each prints one
 // screen, line or message and returns the exit status.
@@ -138,19 +146,24 @@ int zeb_main(int argc, char** argv) {
   }
   const char* program = argc > 0 && argv[0] ? argv[0] : "zeb";
   Command command = parse_command_line(argc, argv);
+  // When the text or the links go to standard output, messages go to
+  // standard error, so that nothing but data reaches the reader of the text.
+  // What was asked for (--help, --version) goes to standard output.
+  bool asked = command.action == CommandAction::kHelp || command.action == CommandAction::kVersion;
+  console_to_standard_error(!asked && (is_standard(command.names[1]) || is_standard(command.names[2])));
   if (command.action != CommandAction::kConvert) return answer_without_converting(command, program);
   const char* file1 = command.names[0];
   const char* file2 = command.names[1];
   const char* file3 = command.names[2];
 
-  in_stream = stream_open(file1, "r");
+  in_stream = open_named(file1, "r");
   if (!in_stream) return fail("\n %s was not found ! ", file1);
   stream_set_buffer(in_stream, file1_buffer, sizeof file1_buffer);
-  final_stream = stream_open(file2, "w");
+  final_stream = open_named(file2, "w");
   if (!final_stream) return fail("\n %s could not be created", file2);
   stream_set_buffer(final_stream, file2_buffer, sizeof file2_buffer);
   if (file3) {
-    link_stream = stream_open(file3, "w");
+    link_stream = open_named(file3, "w");
     if (!link_stream) return fail("\n %s could not be created", file3);
   }
   out_stream = stream_open("__null_tmp__", "wb type=memory");

@@ -89,17 +89,26 @@ int os_delete(const char* path) { return _unlink(path) == 0 ? 0 : -1; }
 // handles, open or not, so a file opened later never gets one of them.
 bool os_standard_descriptors_open() { return true; }
 
-int os_stdout() {
-  // The runtime opens standard output in text mode, which would add a CR of
-  // its own before every LF. Binary mode, once, before the first write.
-  // When that fails, descriptor 1 is not open: there is nowhere to write.
-  static bool binary = false;
-  if (!binary) {
-    if (_setmode(1, _O_BINARY) == -1) return -1;
-    binary = true;
+namespace {
+
+// The runtime opens the standard descriptors in text mode, which would add a
+// CR of its own before every LF written and take one away from every CR LF
+// read. Binary mode, once, before the first use. When that fails, the
+// descriptor is not open: there is nowhere to read or write.
+int binary_standard(int fd) {
+  static bool binary[3] = {false, false, false};
+  if (!binary[fd]) {
+    if (_setmode(fd, _O_BINARY) == -1) return -1;
+    binary[fd] = true;
   }
-  return 1;
+  return fd;
 }
+
+}  // namespace
+
+int os_stdin() { return binary_standard(0); }
+int os_stdout() { return binary_standard(1); }
+int os_stderr() { return binary_standard(2); }
 
 #else  // POSIX
 
@@ -169,7 +178,9 @@ int os_close(int fd) { return close(fd) == 0 ? 0 : -1; }
 
 int os_delete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
+int os_stdin() { return 0; }
 int os_stdout() { return 1; }
+int os_stderr() { return 2; }
 
 bool os_standard_descriptors_open() {
   for (int fd = 0; fd <= 2; ++fd) {
