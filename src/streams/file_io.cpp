@@ -37,8 +37,12 @@ bool os_file_info(int fd, FileInfo* info) {
     default:
       break;
   }
-  BY_HANDLE_FILE_INFORMATION file;
-  if (!GetFileInformationByHandle(handle, &file)) return false;
+  // The kind and size from FileStandardInfo, which every handle of a file
+  // answers; GetFileInformationByHandle, which gives them too, fails on
+  // some handles of a standard stream that a shell redirected to a file
+  // (under wine, for one).
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) return false;
   // The 128-bit id where the system and the file system have one (ReFS
   // file indexes need all of it to be unique); the 64-bit file index, which
   // is the same id on NTFS and FAT, where they have not.
@@ -52,12 +56,14 @@ bool os_file_info(int fd, FileInfo* info) {
     info->index = low;
     info->index_high = high;
   } else {
+    BY_HANDLE_FILE_INFORMATION file;
+    if (!GetFileInformationByHandle(handle, &file)) return false;
     info->volume = file.dwVolumeSerialNumber;
     info->index = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
   }
-  info->is_directory = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->is_directory = standard.Directory != 0;
   info->is_regular = !info->is_directory;
-  if (info->is_regular) info->size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  if (info->is_regular) info->size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
   return true;
 }
 
