@@ -2,10 +2,11 @@
 # Packaging check: builds a Release tree in build-pkg, checks that the manual
 # page renders without warnings and that `cmake --install` installs the
 # command and its manual and nothing else, makes the .deb with CPack, checks
-# its fields and files and runs lintian on it (any error or warning fails),
-# installs it with dpkg, runs the installed command against the one just
-# built, and removes the package again. Needs root (dpkg -i); installs its own tools when
-# they are missing. Exits non-zero on the first failure.
+# its fields and files and runs lintian on it (any tag fails, informational
+# and pedantic ones included), installs it with dpkg, runs the installed
+# command against the one just built, and removes the package again. Needs
+# root (dpkg -i); installs its own tools when they are missing. Exits
+# non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root_dir=$(pwd)
@@ -165,12 +166,16 @@ changelog_version=$(zcat "$doc/changelog.gz" | sed -n '1s/^zeb (\([^)]*\)).*/\1/
   fail "the changelog's last entry is for version '$changelog_version', the package is $(field Version)"
 
 step "lintian"
-# --fail-on: errors and warnings fail; informational and pedantic tags are
-# shown but pass.
+# No tag at all may remain, down to the informational and pedantic ones: a
+# tag of any kind, or a failing lintian, fails.
 lintian_status=0
-lintian_out=$(lintian --display-info --pedantic --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_out=$(lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1) || lintian_status=$?
 printf '%s\n' "$lintian_out" | grep -v -e '^running with root privileges' -e '^$' | sed 's/^/   /' || true
-[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings on $deb (status $lintian_status)"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports tags on $deb (status $lintian_status)"
+if printf '%s\n' "$lintian_out" | grep -q -E '^[A-Z]: '; then
+  fail "lintian reports tags on $deb"
+fi
+echo "   no tag"
 
 # --- Install, run, compare ------------------------------------------------------
 step "dpkg -i"

@@ -107,7 +107,9 @@ ${zeb_license}
   set(CPACK_ZEB_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
   find_program(ZEB_GZIP gzip)
   set(CPACK_ZEB_GZIP ${ZEB_GZIP})
-  # Adds them, and compresses the manual page, in the staging tree.
+  set(CPACK_ZEB_OBJCOPY ${CMAKE_OBJCOPY})
+  # Adds them, compresses the manual page and drops the binary's .comment
+  # section in the staging tree.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake)
 endif()
 
