@@ -11,14 +11,6 @@
 
 namespace {
 
-Command parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "zeb");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return parse_command_line(static_cast<int>(args.size()), argv.data());
-}
-
 struct OrderCase {
   std::vector<std::string> args;
   CommandAction action;
@@ -42,9 +34,15 @@ TEST(CommandLine, TheFirstDecidingArgumentWinsAndNamesAreStillGathered) {
       {{"-", "--x"}, A::kOptionAfterNames, "--x", 1, nullptr},
   };
   for (const OrderCase& c : cases) {
+    // The Command points into these strings, which outlive it.
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Command command = parse_command_line(static_cast<int>(args.size()), argv.data());
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
-    Command command = parse(c.args);
     EXPECT_EQ(command.action, c.action) << shown;
     EXPECT_STREQ(command.culprit, c.culprit) << shown;
     EXPECT_EQ(command.name_count, c.name_count) << shown;
