@@ -2,10 +2,11 @@
 # Packaging check: builds a Release tree in build-pkg, checks that the manual
 # page renders without warnings and that `cmake --install` installs the
 # command and its manual and nothing else, makes the .deb with CPack, checks
-# its fields and files and runs lintian on it (any error or warning fails),
-# installs it with dpkg, runs the installed command against the one just
-# built, and removes the package again. Needs root (dpkg -i); installs its own tools when
-# they are missing. Exits non-zero on the first failure.
+# its fields and files and runs lintian on it (any tag fails, informational
+# and pedantic ones included), installs it with dpkg, runs the installed
+# command against the one just built, and removes the package again. Needs
+# root (dpkg -i); installs its own tools when they are missing. Exits
+# non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root_dir=$(pwd)
@@ -71,15 +72,24 @@ step "building a Release tree in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEB_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target zeb >/dev/null
 [ -x "$build/zeb" ] || fail "$build/zeb was not built"
+# The version is written once, in project() of CMakeLists.txt; the program,
+# the manual page and the package must all carry that one.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+echo "   version $version"
+[ "$("$build/zeb" --version)" = "zeb $version"$'\r' ] || fail "zeb --version does not print 'zeb $version'"
+# The manual page as configured from doc/zeb.1.in.
+manual=$build/zeb.1
+head -n 1 "$manual" | grep -qF "\"zeb $version\"" || fail "$manual does not name version $version"
 
 # --- Manual page ----------------------------------------------------------
-step "rendering doc/zeb.1"
-warnings=$(groff -ww -man -z doc/zeb.1 2>&1) || fail "groff failed on doc/zeb.1: $warnings"
-[ -z "$warnings" ] || fail "groff warns about doc/zeb.1:
+step "rendering $manual"
+warnings=$(groff -ww -man -z "$manual" 2>&1) || fail "groff failed on $manual: $warnings"
+[ -z "$warnings" ] || fail "groff warns about $manual:
 $warnings"
 if command -v man >/dev/null; then
-  warnings=$(man --warnings -l doc/zeb.1 2>&1 >/dev/null) || fail "man failed on doc/zeb.1: $warnings"
-  [ -z "$warnings" ] || fail "man warns about doc/zeb.1:
+  warnings=$(man --warnings -l "$manual" 2>&1 >/dev/null) || fail "man failed on $manual: $warnings"
+  [ -z "$warnings" ] || fail "man warns about $manual:
 $warnings"
 fi
 
@@ -89,7 +99,7 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 (cd "$tmp/prefix" && find . -type f | sort) > "$tmp/installed.txt"
 printf './bin/zeb\n./share/man/man1/zeb.1\n' > "$tmp/expected.txt"
 diff -u "$tmp/expected.txt" "$tmp/installed.txt" || fail "cmake --install installs other files than bin/zeb and share/man/man1/zeb.1"
-cmp -s doc/zeb.1 "$tmp/prefix/share/man/man1/zeb.1" || fail "the installed manual page differs from doc/zeb.1"
+cmp -s "$manual" "$tmp/prefix/share/man/man1/zeb.1" || fail "the installed manual page differs from $manual"
 
 # --- .deb -----------------------------------------------------------------
 step "cpack -G DEB"
@@ -104,7 +114,7 @@ echo "   $deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zeb ] || fail "Package is '$(field Package)', not zeb"
-[ "$(field Version)" = 2.22 ] || fail "Version is '$(field Version)', not 2.22"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)', not utils"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer field"
@@ -143,7 +153,7 @@ doc=$tmp/deb/usr/share/doc/zeb
 for gz in "$tmp/deb/usr/share/man/man1/zeb.1.gz" "$doc/changelog.gz"; do
   [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = 0000000000 ] || fail "$gz holds a name or a time stamp"
 done
-zcat "$tmp/deb/usr/share/man/man1/zeb.1.gz" | cmp -s - doc/zeb.1 || fail "the packaged manual page differs from doc/zeb.1"
+zcat "$tmp/deb/usr/share/man/man1/zeb.1.gz" | cmp -s - "$manual" || fail "the packaged manual page differs from $manual"
 head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
   fail "the copyright file is not in the machine-readable format"
 grep -q '^Copyright: 2026 the zeb authors$' "$doc/copyright" || fail "the copyright file names no copyright holder"
@@ -156,12 +166,16 @@ changelog_version=$(zcat "$doc/changelog.gz" | sed -n '1s/^zeb (\([^)]*\)).*/\1/
   fail "the changelog's last entry is for version '$changelog_version', the package is $(field Version)"
 
 step "lintian"
-# --fail-on: errors and warnings fail; informational and pedantic tags are
-# shown but pass.
+# No tag at all may remain, down to the informational and pedantic ones: a
+# tag of any kind, or a failing lintian, fails.
 lintian_status=0
-lintian_out=$(lintian --display-info --pedantic --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_out=$(lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1) || lintian_status=$?
 printf '%s\n' "$lintian_out" | grep -v -e '^running with root privileges' -e '^$' | sed 's/^/   /' || true
-[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings on $deb (status $lintian_status)"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports tags on $deb (status $lintian_status)"
+if printf '%s\n' "$lintian_out" | grep -q -E '^[A-Z]: '; then
+  fail "lintian reports tags on $deb"
+fi
+echo "   no tag"
 
 # --- Install, run, compare ------------------------------------------------------
 step "dpkg -i"
@@ -184,7 +198,7 @@ manpage=/usr/share/man/man1/zeb.1.gz
 if grep -qs 'path-exclude[= ]*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
   echo "   dpkg is set to leave out manual pages here: not checking $manpage"
 else
-  [ -f "$manpage" ] && zcat "$manpage" | cmp -s doc/zeb.1 - || fail "$manpage is missing or differs from doc/zeb.1"
+  [ -f "$manpage" ] && zcat "$manpage" | cmp -s "$manual" - || fail "$manpage is missing or differs from $manual"
   if command -v man >/dev/null; then
     found=$(man -w zeb) || fail "man -w zeb finds no page"
     [ "$found" = "$manpage" ] || fail "man -w zeb gives '$found', not $manpage"

@@ -211,12 +211,23 @@ rm -f ./*
 zeb_exe
 wine_name=$(winepath -w "$exe" 2>/dev/null)
 (exec -a "$wine_name" "$linux_zeb" >usage.linux) || true
-check "usage, no file name: exit 0, the Linux build's screen" \
-  eval '[ $status = 0 ] && [ -s out.bin ] && cmp -s out.bin usage.linux'
-rm -f usage.linux
+check "usage, no file name: exit 2, the Linux build's screen" \
+  eval '[ $status = 2 ] && [ -s out.bin ] && cmp -s out.bin usage.linux'
 zeb_exe only.html
-check "usage, one file name: exit 0, nothing created" \
-  eval '[ $status = 0 ] && grep -q -a "file1 file2 <file3>" out.bin && only_files out.bin'
+check "usage, one file name: exit 2, nothing created" \
+  eval '[ $status = 2 ] && cmp -s out.bin usage.linux && only_files out.bin usage.linux'
+zeb_exe --help
+check "--help: exit 0, the usage screen" eval '[ $status = 0 ] && cmp -s out.bin usage.linux'
+rm -f usage.linux
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$host/CMakeCache.txt")
+zeb_exe --version
+check "--version: exit 0, one line" eval '[ $status = 0 ] && output_is "zeb %s\r\n" "$version"'
+zeb_exe page.html out.txt links.txt more.txt
+check "four names: exit 2, nothing created" \
+  eval '[ $status = 2 ] && output_is "\r\n too many file names: 4 given, 3 at most" && only_files out.bin'
+zeb_exe --frob page.html out.txt
+check "unknown option: exit 2, nothing created" \
+  eval '[ $status = 2 ] && output_is "\r\n unknown option: --frob" && only_files out.bin'
 
 zeb_exe missing.html out.txt links.txt
 check "missing file1: its message, exit 1, nothing created" \
@@ -250,6 +261,18 @@ zeb_exe page.html out.txt
 check "text mode: final 0x1A dropped, LF written as CR LF" \
   eval '[ $status = 0 ] && [ ! -s out.bin ] && printf "keep\r\nme\r\n" >want.bin && cmp -s want.bin out.txt'
 rm -f out.txt
+
+# "-": standard input and output, in binary mode like every file.
+zeb_exe - out.txt <page.html
+check "- as file1: standard input, a file here" \
+  eval '[ $status = 0 ] && [ ! -s out.bin ] && printf "keep\r\nme\r\n" >want.bin && cmp -s want.bin out.txt'
+rm -f out.txt
+zeb_exe page.html -
+check "- as file2: the text on standard output" \
+  eval '[ $status = 0 ] && output_is "keep\r\nme\r\n"'
+zeb_exe page.html - -
+check "- as file2 and file3: the second refused, nothing on standard output" \
+  eval '[ $status = 1 ] && [ ! -s out.bin ]'
 
 # NUL is a character device: read as empty, and written by two Streams.
 zeb_exe NUL out.txt

@@ -5,9 +5,10 @@
 #   share/man/man1/zeb.1        compressed with gzip -9n into zeb.1.gz
 #   share/doc/zeb/copyright     the machine-readable copyright file
 #   share/doc/zeb/changelog.gz  the package's changelog, gzip -9n
+#   bin/zeb                     without its .comment section
 #
 # Set in CPackConfig.cmake by Packaging.cmake: CPACK_ZEB_GZIP,
-# CPACK_ZEB_COPYRIGHT, CPACK_ZEB_CHANGELOG.
+# CPACK_ZEB_OBJCOPY, CPACK_ZEB_COPYRIGHT, CPACK_ZEB_CHANGELOG.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -18,6 +19,9 @@ foreach(var CPACK_TEMPORARY_INSTALL_DIRECTORY CPACK_PACKAGING_INSTALL_PREFIX CPA
 endforeach()
 if(NOT CPACK_ZEB_GZIP)
   message(FATAL_ERROR "gzip is needed to make the Debian package")
+endif()
+if(NOT CPACK_ZEB_OBJCOPY)
+  message(FATAL_ERROR "objcopy (binutils) is needed to make the Debian package")
 endif()
 
 set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
@@ -47,3 +51,15 @@ file(CHMOD ${usr}/share/doc ${doc} PERMISSIONS ${dir_mode})
 configure_file(${CPACK_ZEB_COPYRIGHT} ${doc}/copyright COPYONLY)
 file(CHMOD ${doc}/copyright PERMISSIONS ${file_mode})
 zeb_gzip(${CPACK_ZEB_CHANGELOG} ${doc}/changelog.gz)
+
+# The .comment section holds only the names and versions of the compilers
+# that built the program and its start-up files; stripping symbols keeps it.
+# Debian's own packages drop it, and so does this one.
+set(program ${usr}/bin/zeb)
+if(NOT EXISTS ${program})
+  message(FATAL_ERROR "the staging tree has no ${program}")
+endif()
+execute_process(COMMAND ${CPACK_ZEB_OBJCOPY} --remove-section=.comment ${program} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objcopy --remove-section=.comment failed on ${program} (status ${status})")
+endif()

@@ -11,14 +11,17 @@
 
 include(GNUInstallDirs)
 
-set(ZEB_MANUAL ${PROJECT_SOURCE_DIR}/doc/zeb.1)
+# The manual page as installed: doc/zeb.1.in with the project's version in
+# its title line.
+set(ZEB_MANUAL ${PROJECT_BINARY_DIR}/zeb.1)
+configure_file(${PROJECT_SOURCE_DIR}/doc/zeb.1.in ${ZEB_MANUAL} @ONLY)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # A Windows user gets a folder with the program and the manual as plain
   # text, rendered from the manual page at build time.
   find_program(ZEB_GROFF groff)
   if(NOT ZEB_GROFF)
-    message(FATAL_ERROR "groff is needed to render doc/zeb.1 into zeb.txt for the Windows package")
+    message(FATAL_ERROR "groff is needed to render the manual page into zeb.txt for the Windows package")
   endif()
   set(ZEB_MANUAL_TEXT ${PROJECT_BINARY_DIR}/zeb.txt)
   add_custom_command(
@@ -104,7 +107,9 @@ ${zeb_license}
   set(CPACK_ZEB_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
   find_program(ZEB_GZIP gzip)
   set(CPACK_ZEB_GZIP ${ZEB_GZIP})
-  # Adds them, and compresses the manual page, in the staging tree.
+  set(CPACK_ZEB_OBJCOPY ${CMAKE_OBJCOPY})
+  # Adds them, compresses the manual page and drops the binary's .comment
+  # section in the staging tree.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianFiles.cmake)
 endif()
 

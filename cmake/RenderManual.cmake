@@ -1,6 +1,6 @@
 # Renders the manual page as a plain text file for Windows users:
 #
-#   cmake -DGROFF=groff -DMANUAL=doc/zeb.1 -DTEXT=zeb.txt -P RenderManual.cmake
+#   cmake -DGROFF=groff -DMANUAL=build/zeb.1 -DTEXT=zeb.txt -P RenderManual.cmake
 #
 # ASCII only, no terminal escapes, no overstriking (groff draws bold,
 # underline and a few signs such as the bullet by backspacing over a

@@ -19,6 +19,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  cat <<EOF
+usage: fuzz/run.sh [SECONDS]
+
+Builds the fuzz targets with clang and libFuzzer in build-fuzz and fuzzes
+each for SECONDS (a whole number, 1 or more; default 60), one after the
+other. A crash fails the run and leaves its input in build-fuzz/artifacts/.
+  -h, --help  print this and exit
+EOF
+}
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+esac
+if [ $# -gt 1 ] || { [ $# -eq 1 ] && ! [[ $1 =~ ^[1-9][0-9]*$ ]]; }; then
+  echo "fuzz/run.sh: expected one number of seconds, got: $*" >&2
+  usage >&2
+  exit 2
+fi
 seconds=${1:-60}
 build=build-fuzz
 

@@ -1,16 +1,18 @@
-// The command line end to end: usage, every message with its exit status,
-// which files exist after each failure, and what must never be touched.
+// The command line end to end: options, usage, every message with its exit
+// status, which files exist after each run, and what must never be touched.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "zeb_process.h"
+#include "zeb_version.h"
 
 namespace {
 
@@ -40,22 +42,144 @@ class Cli : public ::testing::Test {
   TempDir tmp_;
 };
 
-TEST_F(Cli, UsageWithFewerThanTwoNamesCreatesNothing) {
-  const std::string usage = console(
-      "\r\n ZEB 2.22  HTML stripper "
-      "\n Turns an HTML file into plain text for a character-mode console:"
-      "\n tags and comments go, break tags become line breaks, character"
-      "\n references become bytes of code page 437 or 850, and every tag"
-      "\n that holds a link can be listed in a link file.\n"
-      "\n usage:  " + kZeb + "  file1 file2 <file3>"
-      "\n\tfile1 == html file\n"
-      "\tfile2 == stripped text output file\n"
-      "\tfile3 == URLs from html source file - optional\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"only.html"}}) {
-    ZebRun run = zeb(args);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, usage);
-    EXPECT_EQ(entries(), 0u);
+// The folder as a test leaves it: every entry and what it holds.
+using Files = std::map<std::string, std::string>;
+
+Files folder(const std::string& dir) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : read_file(entry.path().string());
+  return files;
+}
+
+const std::string kUsage = console(
+    "\r\n ZEB " ZEB_VERSION "  HTML stripper "
+    "\n Turns an HTML file into plain text for a character-mode console:"
+    "\n tags and comments go, break tags become line breaks, character"
+    "\n references become bytes of code page 437 or 850, and every tag"
+    "\n that holds a link can be listed in a link file.\n"
+    "\n usage:  " + kZeb + "  file1 file2 <file3>"
+    "\n\tfile1 == html file\n"
+    "\tfile2 == stripped text output file\n"
+    "\tfile3 == URLs from html source file - optional\n");
+
+// Every run starts in a folder holding page.html and a page in a file named
+// "-"; what it creates or changes is listed in `after`, and nothing else may
+// differ.
+const std::string kPage = "<p>Hello &amp; <a href=\"x.html\">bye</a>";
+const std::string kText = "Hello & bye\r\n";
+const std::string kLinks = "<a href=\"x.html\">\r\n";
+const std::string kDashPage = "<p>dash";
+
+struct CommandCase {
+  const char* title;
+  std::vector<std::string> args;
+  std::string input;   // standard input, a pipe
+  int status;
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  Files after;         // files created or changed
+};
+
+TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
+  const std::string none;
+  const CommandCase cases[] = {
+      {"no name", {}, none, 2, kUsage, none, {}},
+      {"one name", {"page.html"}, none, 2, kUsage, none, {}},
+      {"four names", {"page.html", "out.txt", "links.txt", "more.txt"}, none, 2,
+       console("\n too many file names: 4 given, 3 at most"), none, {}},
+      {"--help", {"--help"}, none, 0, kUsage, none, {}},
+      {"-h before names", {"-h", "page.html", "out.txt"}, none, 0, kUsage, none, {}},
+      {"--version", {"--version"}, none, 0, console("zeb " ZEB_VERSION "\n"), none, {}},
+      {"-- before names", {"--", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
+      {"-- makes --help a name", {"--", "--help", "out.txt"}, none, 1, console("\n --help was not found ! "), none,
+       {}},
+      {"unknown option", {"--frob", "page.html", "out.txt"}, none, 2, console("\n unknown option: --frob"), none, {}},
+      {"option after the names", {"page.html", "out.txt", "--help"}, none, 2,
+       console("\n option after the file names: --help"), none, {}},
+      {"three names", {"page.html", "out.txt", "links.txt"}, none, 0, none, none,
+       {{"out.txt", kText}, {"links.txt", kLinks}}},
+      // "-": standard input as file1, a pipe here, whose first 0x1A ends the
+      // data; standard output as file2 or file3, with messages then on
+      // standard error.
+      {"- as file1", {"-", "out.txt", "links.txt"}, kPage + "\x1A<p>after", 0, none, none,
+       {{"out.txt", kText}, {"links.txt", kLinks}}},
+      {"- as file2", {"page.html", "-", "links.txt"}, none, 0, kText, none, {{"links.txt", kLinks}}},
+      {"- as file3", {"page.html", "out.txt", "-"}, none, 0, kLinks, none, {{"out.txt", kText}}},
+      {"- as file1 and file2", {"-", "-"}, kPage, 0, kText, none, {}},
+      {"- as file2 and file3", {"page.html", "-", "-"}, none, 1, none, console("\n - could not be created"), {}},
+      {"a message while - is file2", {"none.html", "-"}, none, 1, none, console("\n none.html was not found ! "), {}},
+      {"a usage fault while - is file3", {"--frob", "page.html", "out.txt", "-"}, none, 2, none,
+       console("\n unknown option: --frob"), {}},
+      {"./- as file1", {"./-", "out.txt"}, kPage, 0, none, none, {{"out.txt", "dash\r\n"}}},
+      {"./- as file2", {"page.html", "./-"}, none, 0, none, none, {{"-", kText}}},
+  };
+  for (const CommandCase& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), kPage);
+    write_file(tmp.path("-"), kDashPage);
+    Files expected = folder(tmp.dir);
+    for (const auto& [name, bytes] : c.after) expected[name] = bytes;
+    ZebRun run = run_program(kZeb, c.args, tmp.dir, c.input);
+    EXPECT_EQ(run.status, c.status) << c.title;
+    EXPECT_EQ(run.output, c.output) << c.title;
+    EXPECT_EQ(run.errors, c.errors) << c.title;
+    EXPECT_EQ(folder(tmp.dir), expected) << c.title;
+  }
+}
+
+// How a shell command line starts the zeb under test: "$0" is its path.
+#if defined(ZEB_EMULATOR)
+const std::string kRunZeb = ZEB_EMULATOR " \"$0\"";
+#else
+const std::string kRunZeb = "\"$0\"";
+#endif
+
+ZebRun shell(const std::string& dir, const std::string& command_line) {
+  return run_program("/bin/sh", {"-c", command_line, kZeb}, dir);
+}
+
+// A shell expands "*.html out.txt" in a folder of pages into four names:
+// refused before anything is opened, so no page is overwritten.
+TEST_F(Cli, AGlobThatGivesFourNamesChangesNothing) {
+  for (const char* name : {"a.html", "b.html", "c.html"}) write_file(path(name), std::string("<p>") + name);
+  Files before = folder(tmp_.dir);
+  ZebRun run = shell(tmp_.dir, "exec " + kRunZeb + " *.html out.txt");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, console("\n too many file names: 4 given, 3 at most"));
+  EXPECT_EQ(folder(tmp_.dir), before);
+}
+
+// Standard input and output that a shell opened on files: read and written
+// by the rules of a disk file (only a final 0x1A is dropped), never emptied
+// by zeb (">>" appends), and under the same-file rule.
+TEST_F(Cli, StandardStreamsOnFilesFollowTheRulesOfFiles) {
+  struct Case {
+    const char* title;
+    std::string redirected;  // what follows the zeb command
+    int status;
+    std::string output;
+    std::string errors;
+    Files after;
+  };
+  const std::string page = "<p>a\x1A" "b\x1A";
+  const Case cases[] = {
+      {"< page.html", "- out.txt < page.html", 0, "", "", {{"out.txt", "a\x1A" "b\r\n"}}},
+      {">> log.txt", "page.html - >> log.txt", 0, "", "", {{"log.txt", "old\r\na\x1A" "b\r\n"}}},
+      {"file2 is standard input", "- page.html < page.html", 1, console("\n page.html could not be created"), "", {}},
+      {"standard output is file1", "page.html - 1<> page.html", 1, "", console("\n - could not be created"), {}},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), page);
+    write_file(tmp.path("log.txt"), "old\r\n");
+    Files expected = folder(tmp.dir);
+    for (const auto& [name, bytes] : c.after) expected[name] = bytes;
+    ZebRun run = shell(tmp.dir, "exec " + kRunZeb + " " + c.redirected);
+    EXPECT_EQ(run.status, c.status) << c.title;
+    EXPECT_EQ(run.output, c.output) << c.title;
+    EXPECT_EQ(run.errors, c.errors) << c.title;
+    EXPECT_EQ(folder(tmp.dir), expected) << c.title;
   }
 }
 
@@ -111,17 +235,6 @@ TEST_F(Cli, File1IsNeverOverwrittenThroughALink) {
     EXPECT_EQ(read_file(path("out.txt")), "");
     EXPECT_EQ(read_file(path("page.html")), page) << other;
   }
-}
-
-TEST_F(Cli, SuccessPrintsNothingAndAFourthNameIsNeverOpened) {
-  write_file(path("page.html"), "<p>Hello &amp; <a href=\"x.html\">bye</a>");
-  write_file(path("fourth.txt"), "untouched");
-  ZebRun run = zeb({"page.html", "out.txt", "links.txt", "fourth.txt", "none/fifth"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "");
-  EXPECT_EQ(read_file(path("out.txt")), "Hello & bye\r\n");
-  EXPECT_EQ(read_file(path("links.txt")), "<a href=\"x.html\">\r\n");
-  EXPECT_EQ(read_file(path("fourth.txt")), "untouched");
 }
 
 TEST_F(Cli, EmptyInputGivesEmptyFiles) {

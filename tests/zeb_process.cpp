@@ -26,8 +26,8 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(deadline_seconds));
-  int out_pipe[2], in_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  int out_pipe[2], err_pipe[2], in_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -35,10 +35,8 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
     setpgid(0, 0);
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(127);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
@@ -64,15 +62,18 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
   setpgid(pid, pid);
   close(in_pipe[0]);
   close(out_pipe[1]);
-  // Feed standard input while reading standard output, so that neither side
-  // can block the other on a full pipe.
+  close(err_pipe[1]);
+  // Feed standard input while reading standard output and standard error,
+  // so that no side can block another on a full pipe.
   signal(SIGPIPE, SIG_IGN);
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   size_t fed = 0;
   if (input.empty()) close(in_pipe[1]);
-  ZebRun run{-1, "", false, 0};
+  ZebRun run{-1, "", "", false, 0};
   char buf[65536];
-  for (;;) {
+  int open_fds[2] = {out_pipe[0], err_pipe[0]};
+  std::string* into[2] = {&run.output, &run.errors};
+  while (open_fds[0] >= 0 || open_fds[1] >= 0) {
     if (fed < input.size()) {
       ssize_t w = write(in_pipe[1], input.data() + fed, input.size() - fed);
       if (w > 0) fed += static_cast<size_t>(w);
@@ -85,15 +86,31 @@ ZebRun run_program(const std::string& program, const std::vector<std::string>& a
     }
     fd_set fds;
     FD_ZERO(&fds);
-    FD_SET(out_pipe[0], &fds);
+    int top = -1;
+    for (int fd : open_fds) {
+      if (fd < 0) continue;
+      FD_SET(fd, &fds);
+      if (fd > top) top = fd;
+    }
     struct timeval tv = {0, fed < input.size() ? 1000 : 200000};
-    if (select(out_pipe[0] + 1, &fds, nullptr, nullptr, &tv) <= 0) continue;
-    ssize_t n = read(out_pipe[0], buf, sizeof buf);
-    if (n <= 0) break;
-    run.output.append(buf, static_cast<size_t>(n));
+    if (select(top + 1, &fds, nullptr, nullptr, &tv) <= 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (open_fds[k] < 0 || !FD_ISSET(open_fds[k], &fds)) continue;
+      ssize_t n = read(open_fds[k], buf, sizeof buf);
+      if (n <= 0) {
+        close(open_fds[k]);
+        open_fds[k] = -1;
+        continue;
+      }
+      into[k]->append(buf, static_cast<size_t>(n));
+      // What the child reports there (a sanitizer among others) stays in
+      // sight in the test's own log.
+      if (k == 1) std::fwrite(buf, 1, static_cast<size_t>(n), stderr);
+    }
   }
+  for (int fd : open_fds)
+    if (fd >= 0) close(fd);
   if (fed < input.size()) close(in_pipe[1]);
-  close(out_pipe[0]);
   // A child that closed its standard output may still be running: the
   // deadline holds until it has exited.
   int status = 0;

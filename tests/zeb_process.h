@@ -8,6 +8,7 @@
 struct ZebRun {
   int status;          // exit status, or -1 when the child did not exit normally
   std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error (also passed on to ours)
   bool timed_out;      // killed at the deadline (status is then -1)
   long peak_kib;       // the child's peak resident memory in KiB (0 when unknown)
 };

@@ -36,10 +36,11 @@ TEST(RunProgram, KillsAChildThatRunsPastTheDeadline) {
 
 TEST(RunProgram, AChildThatEndsInTimeGivesItsStatusAndOutput) {
   TempDir tmp;
-  ZebRun run = run_program("/bin/sh", {"-c", "printf 'a\\nb'; exit 3"}, tmp.dir, "", {}, 20);
+  ZebRun run = run_program("/bin/sh", {"-c", "printf 'a\\n'; printf 'e' >&2; printf b; exit 3"}, tmp.dir, "", {}, 20);
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output, "a\nb");
+  EXPECT_EQ(run.errors, "e");
 }
 
 TEST(TempDir, LiesUnderTmpdirWithANameOfItsOwn) {

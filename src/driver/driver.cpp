@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "driver/command_line.h"
 #include "driver/scrub_pass.h"
 #include "entities/code_page.h"
 #include "entities/entity_pass.h"
@@ -10,6 +11,7 @@
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
+#include "zeb_version.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ unsigned char file1_buffer[2 * kDiskBufferSize + 1];
 unsigned char file2_buffer[kDiskBufferSize];
 
 void print_usage(const char* program) {
-  console_print("\r\n ZEB 2.22  HTML stripper ");
+  console_print("\r\n ZEB " ZEB_VERSION "  HTML stripper ");
   console_print("\n Turns an HTML file into plain text for a character-mode console:");
   console_print("\n tags and comments go, break tags become line breaks, character");
   console_print("\n references become bytes of code page 437 or 850, and every tag");
@@ -33,6 +35,43 @@ void print_usage(const char* program) {
   console_print("\n\tfile1 == html file\n");
   console_print("\tfile2 == stripped text output file\n");
   console_print("\tfile3 == URLs from html source file - optional\n");
+}
+
+// "-" names standard input as file1 and standard output as file2 or file3;
+// any other name, "./-" among them, is a file.
+bool is_standard(const char* name) { return name && name[0] == '-' && name[1] == '\0'; }
+
+Stream* open_named(const char* name, const char* mode) {
+  return is_standard(name) ? stream_open_standard(mode) : stream_open(name, mode);
+}
+
+// The runs that convert nothing: the usage screen, the version, and the
+// command lines that are refused before any file is opened. Each prints one
+// screen, line or message and returns the exit status.
+int answer_without_converting(const Command& command, const char* program) {
+  switch (command.action) {
+    case CommandAction::kHelp:
+      print_usage(program);
+      return 0;
+    case CommandAction::kVersion:
+      console_print("zeb " ZEB_VERSION "\n");
+      return 0;
+    case CommandAction::kMissingNames:
+      print_usage(program);
+      return 2;
+    case CommandAction::kUnknownOption:
+      console_print("\n unknown option: %s", command.culprit);
+      return 2;
+    case CommandAction::kOptionAfterNames:
+      console_print("\n option after the file names: %s", command.culprit);
+      return 2;
+    case CommandAction::kTooManyNames:
+      console_print("\n too many file names: %d given, 3 at most", command.name_count);
+      return 2;
+    case CommandAction::kConvert:
+      break;
+  }
+  return 0;
 }
 
 // Every failure ends the run the same way: one message, every Stream still
@@ -137,22 +176,25 @@ int zeb_main(int argc, char** argv) {
     return 1;
   }
   const char* program = argc > 0 && argv[0] ? argv[0] : "zeb";
-  if (argc < 3) {
-    print_usage(program);
-    return 0;
-  }
-  const char* file1 = argv[1];
-  const char* file2 = argv[2];
-  const char* file3 = argc > 3 ? argv[3] : nullptr;
+  Command command = parse_command_line(argc, argv);
+  // When the text or the links go to standard output, messages go to
+  // standard error, so that nothing but data reaches the reader of the text.
+  // What was asked for (--help, --version) goes to standard output.
+  bool asked = command.action == CommandAction::kHelp || command.action == CommandAction::kVersion;
+  console_to_standard_error(!asked && (is_standard(command.names[1]) || is_standard(command.names[2])));
+  if (command.action != CommandAction::kConvert) return answer_without_converting(command, program);
+  const char* file1 = command.names[0];
+  const char* file2 = command.names[1];
+  const char* file3 = command.names[2];
 
-  in_stream = stream_open(file1, "r");
+  in_stream = open_named(file1, "r");
   if (!in_stream) return fail("\n %s was not found ! ", file1);
   stream_set_buffer(in_stream, file1_buffer, sizeof file1_buffer);
-  final_stream = stream_open(file2, "w");
+  final_stream = open_named(file2, "w");
   if (!final_stream) return fail("\n %s could not be created", file2);
   stream_set_buffer(final_stream, file2_buffer, sizeof file2_buffer);
   if (file3) {
-    link_stream = stream_open(file3, "w");
+    link_stream = open_named(file3, "w");
     if (!link_stream) return fail("\n %s could not be created", file3);
   }
   out_stream = stream_open("__null_tmp__", "wb type=memory");

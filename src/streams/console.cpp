@@ -7,13 +7,19 @@
 #include "streams/file_io.h"
 #include "streams/lf_expand.h"
 
+namespace {
+bool to_standard_error = false;
+}  // namespace
+
+void console_to_standard_error(bool on) { to_standard_error = on; }
+
 void console_print(const char* format, ...) {
   char small[512];
   va_list args;
   va_start(args, format);
   int len = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
-  int fd = os_stdout();
+  int fd = to_standard_error ? os_stderr() : os_stdout();
   if (len < 0 || fd < 0) return;
   char* text = small;
   if (static_cast<size_t>(len) >= sizeof small) {

@@ -37,8 +37,12 @@ bool os_file_info(int fd, FileInfo* info) {
     default:
       break;
   }
-  BY_HANDLE_FILE_INFORMATION file;
-  if (!GetFileInformationByHandle(handle, &file)) return false;
+  // The kind and size from FileStandardInfo, which every handle of a file
+  // answers; GetFileInformationByHandle, which gives them too, fails on
+  // some handles of a standard stream that a shell redirected to a file
+  // (under wine, for one).
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) return false;
   // The 128-bit id where the system and the file system have one (ReFS
   // file indexes need all of it to be unique); the 64-bit file index, which
   // is the same id on NTFS and FAT, where they have not.
@@ -52,12 +56,14 @@ bool os_file_info(int fd, FileInfo* info) {
     info->index = low;
     info->index_high = high;
   } else {
+    BY_HANDLE_FILE_INFORMATION file;
+    if (!GetFileInformationByHandle(handle, &file)) return false;
     info->volume = file.dwVolumeSerialNumber;
     info->index = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
   }
-  info->is_directory = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->is_directory = standard.Directory != 0;
   info->is_regular = !info->is_directory;
-  if (info->is_regular) info->size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  if (info->is_regular) info->size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
   return true;
 }
 
@@ -89,17 +95,26 @@ int os_delete(const char* path) { return _unlink(path) == 0 ? 0 : -1; }
 // handles, open or not, so a file opened later never gets one of them.
 bool os_standard_descriptors_open() { return true; }
 
-int os_stdout() {
-  // The runtime opens standard output in text mode, which would add a CR of
-  // its own before every LF. Binary mode, once, before the first write.
-  // When that fails, descriptor 1 is not open: there is nowhere to write.
-  static bool binary = false;
-  if (!binary) {
-    if (_setmode(1, _O_BINARY) == -1) return -1;
-    binary = true;
+namespace {
+
+// The runtime opens the standard descriptors in text mode, which would add a
+// CR of its own before every LF written and take one away from every CR LF
+// read. Binary mode, once, before the first use. When that fails, the
+// descriptor is not open: there is nowhere to read or write.
+int binary_standard(int fd) {
+  static bool binary[3] = {false, false, false};
+  if (!binary[fd]) {
+    if (_setmode(fd, _O_BINARY) == -1) return -1;
+    binary[fd] = true;
   }
-  return 1;
+  return fd;
 }
+
+}  // namespace
+
+int os_stdin() { return binary_standard(0); }
+int os_stdout() { return binary_standard(1); }
+int os_stderr() { return binary_standard(2); }
 
 #else  // POSIX
 
@@ -169,7 +184,9 @@ int os_close(int fd) { return close(fd) == 0 ? 0 : -1; }
 
 int os_delete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
+int os_stdin() { return 0; }
 int os_stdout() { return 1; }
+int os_stderr() { return 2; }
 
 bool os_standard_descriptors_open() {
   for (int fd = 0; fd <= 2; ++fd) {

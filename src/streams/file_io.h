@@ -33,9 +33,11 @@ int os_write_all(int fd, const unsigned char* bytes, size_t n);
 int os_close(int fd);
 int os_delete(const char* path);
 
-// Standard output, opened so that no byte is translated on its way out; -1
-// when it cannot be had.
+// Standard input, output and error, set up so that no byte is translated on
+// its way in or out; -1 when the one asked for cannot be had.
+int os_stdin();
 int os_stdout();
+int os_stderr();
 
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where they
 // are closed, so that no file the program opens later takes one of them and

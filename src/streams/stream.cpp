@@ -147,7 +147,7 @@ void free_disk_stream(Stream* s) {
 
 // Everything a disk Stream needs is allocated before the file is opened:
 // running out of memory must not leave a file created or emptied behind.
-Stream* open_disk(const char* name, const Mode& mode) {
+Stream* new_disk_stream(const Mode& mode) {
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
   size_t size = mode.writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
@@ -158,12 +158,14 @@ Stream* open_disk(const char* name, const Mode& mode) {
   }
   s->own_buffer = true;
   layout_buffer(s, buffer, size);
+  return s;
+}
 
-  int fd = mode.writing ? os_open_write(name) : system_calls->open_read(name);
-  if (fd < 0) {
-    free_disk_stream(s);
-    return nullptr;
-  }
+// Takes an open descriptor into a disk Stream, checking it as the rules for
+// the kind of file it is demand; `empty` lets a regular file opened for
+// writing be emptied. False, with nothing touched, when the file is refused
+// (the caller then closes what it opened).
+bool take_descriptor(Stream* s, int fd, const Mode& mode, bool empty) {
   FileInfo info;
   bool ok = os_file_info(fd, &info);
   // Reading a directory is not reading a file. A writer that another Stream
@@ -171,12 +173,8 @@ Stream* open_disk(const char* name, const Mode& mode) {
   // its bytes.
   if (ok && !mode.writing && info.is_directory) ok = false;
   if (ok && mode.writing && held_open(info)) ok = false;
-  if (ok && mode.writing && info.is_regular && os_truncate(fd) != 0) ok = false;
-  if (!ok) {
-    os_close(fd);
-    free_disk_stream(s);
-    return nullptr;
-  }
+  if (ok && mode.writing && empty && info.is_regular && os_truncate(fd) != 0) ok = false;
+  if (!ok) return false;
   s->fd = fd;
   s->is_device = info.is_char_device || info.is_pipe;
   s->dev = info.volume;
@@ -185,6 +183,22 @@ Stream* open_disk(const char* name, const Mode& mode) {
   s->identity_checked = !info.is_char_device;
   s->fast_read = !mode.writing;
   s->fast_write = mode.writing;
+  return true;
+}
+
+Stream* open_disk(const char* name, const Mode& mode) {
+  Stream* s = new_disk_stream(mode);
+  if (!s) return nullptr;
+  int fd = mode.writing ? os_open_write(name) : system_calls->open_read(name);
+  if (fd < 0) {
+    free_disk_stream(s);
+    return nullptr;
+  }
+  if (!take_descriptor(s, fd, mode, true)) {
+    os_close(fd);
+    free_disk_stream(s);
+    return nullptr;
+  }
   return s;
 }
 
@@ -279,6 +293,28 @@ Stream* stream_open(const char* name, const char* mode) {
   return s;
 }
 
+Stream* stream_open_standard(const char* mode) {
+  Mode m;
+  if (!parse_mode(mode, &m) || m.memory) return nullptr;
+  install_exit_hook();
+  if (m.writing) {
+    for (Stream* open = open_list; open; open = open->next_open)
+      if (open->standard && open->writing) return nullptr;
+  }
+  Stream* s = new_disk_stream(m);
+  if (!s) return nullptr;
+  int fd = m.writing ? os_stdout() : os_stdin();
+  // Never emptied: whoever opened it decided that, and an appending one
+  // must stay so.
+  if (fd < 0 || !take_descriptor(s, fd, m, false)) {
+    free_disk_stream(s);
+    return nullptr;
+  }
+  s->standard = true;
+  link_open(s);
+  return s;
+}
+
 int stream_close(Stream* s) {
   if (!s) return -1;
   int rc = 0;
@@ -286,7 +322,8 @@ int stream_close(Stream* s) {
     s->work->open_count--;
   } else {
     if (s->writing && stream_flush(s) != 0) rc = -1;
-    if (os_close(s->fd) != 0) rc = -1;
+    // Standard input and output stay open for the rest of the process.
+    if (!s->standard && os_close(s->fd) != 0) rc = -1;
   }
   unlink_open(s);
   if (s->is_work) std::free(s);

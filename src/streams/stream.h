@@ -57,6 +57,7 @@ struct Stream {
   // (text mode already applied), written out when full.
   int fd;
   bool is_device;        // character device or pipe: first 0x1A ends the data
+  bool standard;         // standard input or output: the descriptor stays open
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
   bool started;          // the file has been read or written through the buffer
@@ -93,6 +94,19 @@ struct Stream {
 //     the file as it was.
 // A write-mode open of a closed work stream empties it.
 Stream* stream_open(const char* name, const char* mode);
+
+// Opens standard input (mode "r" or "rb") or standard output ("w" or "wb")
+// as a disk Stream, read and written by the rules of the kind of file it is:
+// text mode as asked, a pipe or character device ending at its first 0x1A,
+// the same-file rule (standard output that is a file a Stream holds open is
+// refused, and a file opened later is refused when it is the one standard
+// input or output is). Unlike a named file, a regular file is never emptied
+// (whoever opened it decided that, and one opened for appending must stay
+// so), and stream_close leaves the descriptor open. While one Stream writes
+// standard output, a second one is refused, whatever standard output is:
+// the two would mix on one descriptor. Null on any failure, as for
+// stream_open.
+Stream* stream_open_standard(const char* mode);
 
 // Writes out buffered bytes, closes the file or detaches from the work
 // stream (which keeps its content), and frees the Stream. 0, or -1 when

@@ -802,4 +802,33 @@ TEST_F(DiskTest, OwnBufferIsTakenOnlyBeforeFirstUse) {
   stream_remove("__mem__");
 }
 
+// Standard output on a character device, where the same-file rule lets a
+// device be opened twice: a second Stream on standard output is refused all
+// the same, and closing one leaves the descriptor open.
+TEST_F(DiskTest, StandardOutputIsHeldByOneStreamAndStaysOpen) {
+  std::fflush(stdout);
+  int saved = dup(1);
+  int null_fd = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null_fd, 0);
+  dup2(null_fd, 1);
+  close(null_fd);
+  Stream* first = stream_open_standard("w");
+  Stream* second = stream_open_standard("wb");
+  Stream* named = stream_open("/dev/null", "w");
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_NE(named, nullptr);
+  stream_close(named);
+  if (first) {
+    EXPECT_EQ(stream_close(first), 0);
+  }
+  EXPECT_NE(fcntl(1, F_GETFD), -1);
+  Stream* again = stream_open_standard("w");
+  EXPECT_NE(again, nullptr);
+  if (again) stream_close(again);
+  dup2(saved, 1);
+  close(saved);
+  EXPECT_EQ(stream_open_standard("r type=memory"), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,53 @@
+// The parser's order rules, which the end-to-end table does not reach: which
+// of several deciding arguments wins, and that the names are gathered past a
+// fault (the driver sends its message to standard error when file2 or file3
+// is "-").
+#include "driver/command_line.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OrderCase {
+  std::vector<std::string> args;
+  CommandAction action;
+  const char* culprit;
+  int name_count;
+  const char* file2;  // names[1]
+};
+
+TEST(CommandLine, TheFirstDecidingArgumentWinsAndNamesAreStillGathered) {
+  using A = CommandAction;
+  const OrderCase cases[] = {
+      {{"--help", "--bogus"}, A::kHelp, nullptr, 0, nullptr},
+      {{"--bogus", "--help", "in.html", "-"}, A::kUnknownOption, "--bogus", 2, "-"},
+      {{"--version", "-h"}, A::kVersion, nullptr, 0, nullptr},
+      {{"-h", "a", "b", "c", "d"}, A::kHelp, nullptr, 4, "b"},
+      {{"a", "b", "c", "d", "--help"}, A::kTooManyNames, nullptr, 4, "b"},
+      {{"a", "--help", "b", "c", "d"}, A::kOptionAfterNames, "--help", 4, "b"},
+      {{"a", "b", "--", "--help", "e"}, A::kTooManyNames, nullptr, 4, "b"},
+      {{"--", "-h", "-", "-"}, A::kConvert, nullptr, 3, "-"},
+      {{"--", "--"}, A::kMissingNames, nullptr, 1, nullptr},
+      {{"-", "--x"}, A::kOptionAfterNames, "--x", 1, nullptr},
+  };
+  for (const OrderCase& c : cases) {
+    // The Command points into these strings, which outlive it.
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Command command = parse_command_line(static_cast<int>(args.size()), argv.data());
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(command.action, c.action) << shown;
+    EXPECT_STREQ(command.culprit, c.culprit) << shown;
+    EXPECT_EQ(command.name_count, c.name_count) << shown;
+    EXPECT_STREQ(command.names[1], c.file2) << shown;
+  }
+}
+
+}  // namespace
