@@ -113,6 +113,18 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n unknown option: --frob"), {}},
       {"./- as file1", {"./-", "out.txt"}, kPage, 0, none, none, {{"out.txt", "dash\r\n"}}},
       {"./- as file2", {"page.html", "./-"}, none, 0, none, none, {{"-", kText}}},
+      {"--wrap=0 wraps nothing", {"--wrap=0", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
+      {"--wrap=10", {"--wrap=10", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", "Hello &\r\nbye\r\n"}}},
+      {"--wrap=10000", {"--wrap=10000", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
+      {"--wrap below 10", {"--wrap=9", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap=9: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap above 10000", {"--wrap=10001", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap=10001: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap without a number", {"--wrap=", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap=: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap with a sign", {"--wrap=+80", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap=+80: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap without =", {"--wrap", "page.html", "out.txt"}, none, 2, console("\n unknown option: --wrap"), none, {}},
   };
   for (const CommandCase& c : cases) {
     TempDir tmp;

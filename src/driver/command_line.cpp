@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "finish/wrap_lines.h"
+
 namespace {
 
 // The first argument that decides the run wins; later ones change nothing.
@@ -14,22 +16,48 @@ void decide(Command& command, CommandAction action, const char* culprit = nullpt
 void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
 
+// --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
+// digits only (no sign, no blanks).
+bool set_wrap(Command& command, const char* value) {
+  if (*value == '\0') return false;
+  unsigned long width = 0;
+  for (const char* p = value; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    width = width * 10 + static_cast<unsigned long>(*p - '0');
+    if (width > kWidestWrap) return false;
+  }
+  if (width != 0 && width < kNarrowestWrap) return false;
+  command.wrap_width = static_cast<unsigned>(width);
+  return true;
+}
+
 // One row per spelling of an option. An option that changes the conversion
-// gets a field in Command, which its row's function sets.
+// gets a field in Command, which its row's function sets. A spelling that
+// ends in '=' takes the rest of the argument as its value, which its row's
+// function checks.
 struct OptionRow {
   const char* spelling;
   void (*apply)(Command& command);
+  bool (*apply_value)(Command& command, const char* value);
+  const char* value_rule;  // said when the value is refused
 };
 
 constexpr OptionRow kOptions[] = {
-    {"-h", ask_help},
-    {"--help", ask_help},
-    {"--version", ask_version},
+    {"-h", ask_help, nullptr, nullptr},
+    {"--help", ask_help, nullptr, nullptr},
+    {"--version", ask_version, nullptr, nullptr},
+    {"--wrap=", nullptr, set_wrap, "the width must be 0 or from 10 to 10000"},
 };
 
-const OptionRow* find_option(const char* arg) {
-  for (const OptionRow& row : kOptions)
-    if (std::strcmp(arg, row.spelling) == 0) return &row;
+// The row for an argument, and in *value the text after a value's '='.
+const OptionRow* find_option(const char* arg, const char** value) {
+  for (const OptionRow& row : kOptions) {
+    size_t n = std::strlen(row.spelling);
+    if (row.apply_value ? std::strncmp(arg, row.spelling, n) == 0 : std::strcmp(arg, row.spelling) == 0) {
+      *value = arg + n;
+      return &row;
+    }
+  }
   return nullptr;
 }
 
@@ -41,13 +69,18 @@ Command parse_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i] ? argv[i] : "";
     bool looks_like_option = !options_ended && arg[0] == '-' && arg[1] != '\0';
+    const char* value = nullptr;
     if (looks_like_option) {
       if (std::strcmp(arg, "--") == 0) {
         options_ended = true;
       } else if (command.name_count > 0) {
         decide(command, CommandAction::kOptionAfterNames, arg);
-      } else if (const OptionRow* row = find_option(arg)) {
-        row->apply(command);
+      } else if (const OptionRow* row = find_option(arg, &value)) {
+        if (row->apply) row->apply(command);
+        else if (!row->apply_value(command, value) && command.action == CommandAction::kConvert) {
+          decide(command, CommandAction::kBadValue, arg);
+          command.value_rule = row->value_rule;
+        }
       } else {
         decide(command, CommandAction::kUnknownOption, arg);
       }

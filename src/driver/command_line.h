@@ -19,15 +19,20 @@ enum class CommandAction {
   kUnknownOption,    // `culprit` is no option: a message, status 2
   kOptionAfterNames, // `culprit` looks like an option but follows a name
   kTooManyNames,     // more than three names: a message, status 2
+  kBadValue,         // `culprit` is an option with a value it cannot take
 };
 
 struct Command {
   CommandAction action = CommandAction::kConvert;
   // The argument that an unknown option or an option after the names was.
   const char* culprit = nullptr;
+  // For kBadValue: what the option's value must be.
+  const char* value_rule = nullptr;
   // The names in the order given; those past the third are counted only.
   const char* names[3] = {nullptr, nullptr, nullptr};
   int name_count = 0;
+  // --wrap=N: the console's width in columns; 0 wraps nothing.
+  unsigned wrap_width = 0;
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

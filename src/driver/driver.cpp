@@ -7,6 +7,7 @@
 #include "entities/code_page.h"
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
+#include "finish/wrap_lines.h"
 #include "markup/markup_pass.h"
 #include "streams/console.h"
 #include "streams/file_io.h"
@@ -64,6 +65,9 @@ int answer_without_converting(const Command& command, const char* program) {
       return 2;
     case CommandAction::kOptionAfterNames:
       console_print("\n option after the file names: %s", command.culprit);
+      return 2;
+    case CommandAction::kBadValue:
+      console_print("\n %s: %s", command.culprit, command.value_rule);
       return 2;
     case CommandAction::kTooManyNames:
       console_print("\n too many file names: %d given, 3 at most", command.name_count);
@@ -128,6 +132,9 @@ void run_markup(Stream* in, Stream* out) {
 }
 void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page); }
 
+unsigned wrap_width = 0;  // --wrap=N; 0: the text is not wrapped
+void run_wrap(Stream* in, Stream* out) { wrap_lines(in, out, wrap_width); }
+
 constexpr Pass kPasses[] = {
     {"__tmp__", "w type=memory", "\n __tmp__ could not be created", "__null_tmp__", "rb type=memory",
      "\n __null_tmp__ could not be opened", "\n __tmp__ could not be written", run_markup},
@@ -140,6 +147,15 @@ constexpr Pass kPasses[] = {
     {nullptr, nullptr, nullptr, "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! ", nullptr,
      squeeze_blank_lines},
 };
+
+// With --wrap, pass 6 writes one more work stream, and the wrapping step
+// writes the text file from it.
+constexpr Pass kWrappedEnd[] = {
+    {"__tmp3__", "w type=memory", "\n __tmp3__ could not be created", "__tmp2__", "r type=memory",
+     "\n __tmp2__ was not found ! ", "\n __tmp3__ could not be written", squeeze_blank_lines},
+    {nullptr, nullptr, nullptr, "__tmp3__", "r type=memory", "\n __tmp3__ was not found ! ", nullptr, run_wrap},
+};
+constexpr size_t kPassCount = sizeof kPasses / sizeof kPasses[0];
 
 // Opens the streams of a pass: first the work stream it writes, then the one
 // it reads, and gives the written one room for what the read one holds. 0
@@ -209,8 +225,19 @@ int zeb_main(int argc, char** argv) {
   if (read_failed) return fail("\n %s could not be read", file1);
   if (!written) return fail("\n __null_tmp__ could not be written");
 
-  // Passes 2 to 6, each reading the work stream that the one before wrote.
-  for (const Pass& p : kPasses) {
+  // Passes 2 to 6, each reading the work stream that the one before wrote,
+  // and the wrapping step when one is asked for.
+  wrap_width = command.wrap_width;
+  const Pass* run[kPassCount + 1];
+  size_t steps = 0;
+  for (size_t i = 0; i + 1 < kPassCount; ++i) run[steps++] = &kPasses[i];
+  if (wrap_width == 0) {
+    run[steps++] = &kPasses[kPassCount - 1];
+  } else {
+    for (const Pass& p : kWrappedEnd) run[steps++] = &p;
+  }
+  for (size_t i = 0; i < steps; ++i) {
+    const Pass& p = *run[i];
     if (int status = hand_over(p)) return status;
     p.run(in_stream, p.write_name ? out_stream : final_stream);
     if (p.write_name) {
