@@ -13,6 +13,8 @@
 //   - the markup pass writes the same text with and without a link stream;
 //   - the link stream is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
+//   - the wrapping step, at a width the input chooses, keeps every line
+//     within it and every byte but blanks and line ends;
 //   - pass 1 writes the same bytes when the HTML file is read from disk a
 //     few bytes at a time as when it is read whole;
 //   - for code pages 437 and 850, the final text holds no CR and no NUL,
@@ -31,6 +33,7 @@
 #include "driver/scrub_pass.h"
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
+#include "finish/wrap_lines.h"
 #include "markup/markup_pass.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
@@ -82,6 +85,12 @@ std::string contents(const char* name) {
   check(stream_get(s) == -1 && stream_at_end(s), "a work stream did not end where its whole input did");
   stream_close(s);
   return bytes;
+}
+
+void put_work_stream_checked(const char* name, const std::string& bytes) {
+  Stream* s = open_checked(name, "wb type=memory");
+  stream_put_bytes(s, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  stream_close(s);
 }
 
 // Whether run_pass reserves room in the work stream it writes, as the
@@ -170,6 +179,34 @@ void check_text(const std::string& text) {
   }
 }
 
+// The text without its blanks and line ends.
+std::string without_blanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n') out += c;
+  return out;
+}
+
+// The wrapping step over the final text: every line fits the width (a TAB
+// goes on to the next multiple of 8), no byte but blanks and line ends
+// changes, and the shape of the text holds.
+void check_wrapped(const std::string& text, unsigned width) {
+  put_work_stream_checked("__fuzz_unwrapped__", text);
+  run_pass("__fuzz_unwrapped__", "r type=memory", "__fuzz_wrapped__", "w type=memory",
+           [width](Stream* in, Stream* out) { wrap_lines(in, out, width); });
+  std::string wrapped = contents("__fuzz_wrapped__");
+  size_t column = 0;
+  for (char c : wrapped) {
+    column = c == '\n' ? 0 : c == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
+    check(column <= width, "a wrapped line is wider than the width");
+  }
+  check(without_blanks(wrapped) == without_blanks(text), "wrapping changed a byte other than a blank");
+  check(wrapped.empty() || wrapped.front() != '\n', "the wrapped text begins with LF");
+  check(wrapped.find("\n\n\n") == std::string::npos, "the wrapped text holds three LFs in a row");
+  stream_remove("__fuzz_unwrapped__");
+  stream_remove("__fuzz_wrapped__");
+}
+
 // Pass 1 reads the HTML file in chunks straight into its work stream; the
 // text-mode filter keeps a CR or 0x1A that ends a chunk back for the next
 // one. A file read a few bytes at a time must give the same work stream as
@@ -215,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reserve_room = code_page == 437;
     check_text(finish(code_page));
   }
+  check_wrapped(contents("__fuzz_text__"), kNarrowestWrap + (size > 2 ? data[2] % 71 : 0));
 
   check_chunks_change_nothing(html, 1 + (size ? data[size - 1] % 7 : 0));
 
