@@ -76,12 +76,9 @@ void append_bytes_slow(Appender* a, const unsigned char* bytes, size_t n) {
       a->cur += n;
       return;
     }
-    // What fits is stored, as a Stream would store it; the rest is lost.
-    WorkStream* w = a->stream->work;
-    size_t fits = w->capacity - w->size;
-    std::memcpy(a->cur, bytes, fits);
-    a->cur += fits;
-    commit(a);
+    // The Stream stores as many as it can find memory for, as for any
+    // write that runs out; the rest is lost.
+    stream_put_bytes(a->stream, bytes, n);
     stream_set_error(a->stream);
     throw_away(a);
     return;
