@@ -10,6 +10,7 @@
 
 #include "bytes/vec.h"
 #include "streams/appender.h"
+#include "streams/whole_input.h"
 
 constexpr size_t kLineBlock = 64;
 
@@ -36,6 +37,17 @@ inline void copy_out(Appender* out, const unsigned char* from, size_t n) {
   } else {
     append_bytes(out, from, n);
   }
+}
+
+// Writes the bytes from *copied up to `final` once a stretch of them has
+// gathered, and tells the input that it may give back what lies before the
+// bytes still to be written.
+inline void flush_stretch(Appender* out, WholeInput* in, const unsigned char** copied, const unsigned char* final) {
+  if (static_cast<size_t>(final - *copied) >= kCopyStretch) {
+    append_bytes(out, *copied, static_cast<size_t>(final - *copied));
+    *copied = final;
+  }
+  whole_input_passed(in, *copied);
 }
 
 inline vec::Lanes lf_lanes(vec::Bytes v) { return vec::eq(v, '\n'); }

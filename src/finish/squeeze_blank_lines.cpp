@@ -33,11 +33,7 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
     }
     lf_before = lf;
     const unsigned char* done = end - block > static_cast<ptrdiff_t>(kLineBlock) ? block + kLineBlock : end;
-    if (static_cast<size_t>(done - copied) >= kCopyStretch) {
-      append_bytes(&out, copied, static_cast<size_t>(done - copied));
-      copied = done;
-    }
-    whole_input_passed(&in, copied);
+    flush_stretch(&out, &in, &copied, done);
   }
   if (end > copied) append_bytes(&out, copied, static_cast<size_t>(end - copied));
   appender_close(&out);

@@ -68,11 +68,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
     if (not_blank) solid = block + vec::last_bit(not_blank) + 1;
     blank_before = blank >> 63;
     // Bytes before the piece being read are final.
-    if (static_cast<size_t>(piece - copied) >= kCopyStretch) {
-      append_bytes(&out, copied, static_cast<size_t>(piece - copied));
-      copied = piece;
-    }
-    whole_input_passed(&in, copied);
+    flush_stretch(&out, &in, &copied, piece);
   }
   // The end of the data: a last piece without its LF and shorter than
   // kLinePiece is dropped.
