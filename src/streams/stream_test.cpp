@@ -377,6 +377,18 @@ TEST(WholeInput, IsWhatIsLeftAndEndsTheReading) {
   EXPECT_TRUE(stream_has_error(w));
   stream_close(w);
   stream_remove("__whole__");
+
+  // An empty work stream has no memory at all; reading it, and passing its
+  // end, must not make a pointer of an offset from nothing.
+  put_work_stream("__empty__", "");
+  r = stream_open("__empty__", "rb type=memory");
+  stream_release_behind(r);
+  in = stream_take_whole(r);
+  EXPECT_EQ(in.begin, in.end);
+  EXPECT_FALSE(stream_has_error(r));
+  whole_input_passed(&in, in.end);
+  stream_close(r);
+  stream_remove("__empty__");
 }
 
 // A reader that gives back what it has passed still sees every byte ahead of

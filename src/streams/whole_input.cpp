@@ -22,10 +22,12 @@ WholeInput stream_take_whole(Stream* s) {
   const unsigned char* end = w->data + w->size;
   s->pos = w->size;
   s->at_end = true;
-  // Only the one reader of a work stream may give its memory back.
-  bool release = s->release_behind && w->open_count == 1;
-  const unsigned char* first_step = w->data + (s->released / kReleaseStep + 1) * kReleaseStep;
-  return WholeInput{begin, end, s, release && first_step <= end ? first_step : end + 1};
+  // Only the one reader of a work stream may give its memory back. Offsets
+  // are compared before a pointer is made of them: an empty work stream has
+  // no memory at all.
+  size_t first_step = (s->released / kReleaseStep + 1) * kReleaseStep;
+  bool release = s->release_behind && w->open_count == 1 && first_step < w->size;
+  return WholeInput{begin, end, s, release ? w->data + first_step : end};
 }
 
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
@@ -36,6 +38,6 @@ void whole_input_release(WholeInput* in, const unsigned char* passed) {
     content_release(w->data, w->block, s->released, step_start);
     s->released = step_start;
   }
-  const unsigned char* next = w->data + step_start + kReleaseStep;
-  in->release_at = next <= in->end ? next : in->end + 1;
+  size_t next = step_start + kReleaseStep;
+  in->release_at = next < w->size ? w->data + next : in->end;
 }

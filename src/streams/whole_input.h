@@ -18,7 +18,7 @@ struct WholeInput {
   const unsigned char* begin;  // the first byte
   const unsigned char* end;    // the end of the data; kReadSlack bytes after it are readable
   Stream* stream;
-  const unsigned char* release_at;  // a reader past here may give memory back
+  const unsigned char* release_at;  // a reader past here may give memory back (never past end)
 };
 
 // Takes every byte a work stream opened for reading has left to read. The
@@ -36,7 +36,7 @@ void whole_input_release(WholeInput* in, const unsigned char* passed);
 // both held whole; the bytes given back read as zero. Cheap enough for
 // every token.
 inline void whole_input_passed(WholeInput* in, const unsigned char* passed) {
-  if (passed >= in->release_at) whole_input_release(in, passed);
+  if (passed > in->release_at) whole_input_release(in, passed);
 }
 
 #endif  // ZEB_STREAMS_WHOLE_INPUT_H_
