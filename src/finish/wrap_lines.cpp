@@ -10,6 +10,7 @@
 
 #include "bytes/scan.h"
 #include "bytes/vec.h"
+#include "finish/line_blocks.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -28,17 +29,6 @@ inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 inline vec::Lanes blank_lanes(vec::Bytes v) { return vec::any(vec::eq(v, ' '), vec::eq(v, '\t')); }
 
 inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
-
-// The LFs of the 64 bytes at p, bit k for p[k]; *has_tab tells whether a
-// TAB is among those bytes (or among bytes past the end that a caller masks
-// off: that only costs a closer look).
-inline uint64_t lf_mask(const unsigned char* p, bool* has_tab) {
-  vec::Bytes a = vec::load(p), b = vec::load(p + 16), c = vec::load(p + 32), d = vec::load(p + 48);
-  *has_tab = vec::bits(vec::any(vec::any(vec::eq(a, '\t'), vec::eq(b, '\t')),
-                                vec::any(vec::eq(c, '\t'), vec::eq(d, '\t')))) != 0;
-  return uint64_t{vec::bits(vec::eq(a, '\n'))} | uint64_t{vec::bits(vec::eq(b, '\n'))} << 16 |
-         uint64_t{vec::bits(vec::eq(c, '\n'))} << 32 | uint64_t{vec::bits(vec::eq(d, '\n'))} << 48;
-}
 
 // The first byte of [p, e) that is not a blank, or e. Most runs of blanks
 // between words are one byte long; a longer one is looked at 64 bytes at a
@@ -183,23 +173,20 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   // more than `width` bytes after its start or a TAB came before it. When
   // the width is 64 or more and the 64 bytes hold no TAB, only the first LF
   // can end a line that does not fit: the lines after it are shorter.
-  const bool every_lf = w.width < 64;
+  const bool every_lf = w.width < kLineBlock;
   const unsigned char* first_tab = nullptr;  // of the current line
-  for (const unsigned char* block = line; block < end; block += 64) {
+  for (const unsigned char* block = line; block < end; block += kLineBlock) {
     if (static_cast<size_t>(line - w.copy_from) >= kCopyBlock) put_up_to(&w, line, line);
-    bool has_tab;
-    uint64_t lfs = lf_mask(block, &has_tab);
-    size_t left = static_cast<size_t>(end - block);
-    uint64_t in_data = left < 64 ? vec::below(static_cast<unsigned>(left)) : ~uint64_t{0};
-    lfs &= in_data;
-    if (!has_tab && !every_lf) {
+    uint64_t in_data = data_bits(block, end);
+    uint64_t lfs = vec::mask64(block, lf_lanes) & in_data;
+    uint64_t tabs = vec::mask64(block, tab_lanes) & in_data;
+    if (!tabs && !every_lf) {
       if (!lfs) continue;
       end_line(&w, line, block + vec::first_bit(lfs), first_tab);
       first_tab = nullptr;
       line = block + vec::last_bit(lfs) + 1;
       continue;
     }
-    uint64_t tabs = has_tab ? vec::mask64(block, tab_lanes) & in_data : 0;
     for (uint64_t stops = lfs | tabs; stops; stops &= stops - 1) {
       unsigned at = vec::first_bit(stops);
       const unsigned char* stop = block + at;

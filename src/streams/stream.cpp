@@ -124,10 +124,8 @@ bool held_open(const FileInfo& info) {
 }
 
 // Lays out the buffer of a disk Stream. A reader reads each chunk of the
-// file one byte into the buffer and filters it in place, so that the bytes
-// are delivered where they were read; the byte in front takes a byte held
-// from the chunk before. Reading straight into the delivered bytes saves a
-// copy of every byte.
+// file into the buffer and filters it in place (read_chunk_into), so that
+// the bytes are delivered where they were read.
 void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
   s->buffer = buffer;
   if (s->writing) {
@@ -135,8 +133,7 @@ void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
     s->wcap = size;
   } else {
     s->rbuf = buffer;
-    s->raw = buffer + 1;
-    s->raw_cap = size - 1;
+    s->rcap = size;
   }
 }
 
@@ -202,37 +199,6 @@ Stream* open_disk(const char* name, const Mode& mode) {
   return s;
 }
 
-// Reads and filters chunks until some bytes are delivered, the data ends or
-// a read fails. Returns the number of bytes now ready in rbuf.
-size_t refill(Stream* s) {
-  s->rpos = 0;
-  s->rlen = 0;
-  s->started = true;
-  while (!s->source_done) {
-    size_t want = s->raw_cap;
-    // Binary mode delivers the file's bytes as they are.
-    if (!s->text) s->rbuf = s->raw;
-    long got = system_calls->read(s->fd, s->raw, want);
-    if (got < 0) {
-      set_error(s);
-      return 0;
-    }
-    size_t n = static_cast<size_t>(got);
-    if (!s->text) {
-      if (n == 0) s->source_done = true;
-      s->rlen = n;
-      if (n > 0) return n;
-      continue;
-    }
-    s->rbuf = s->held >= 0 ? s->raw - 1 : s->raw;
-    ReadFilterResult r = read_filter(s->raw, n, &s->held, n == 0, s->is_device, s->rbuf);
-    if (r.ended) s->source_done = true;
-    s->rlen = r.delivered;
-    if (s->rlen > 0) return s->rlen;
-  }
-  return 0;
-}
-
 // Reads one chunk of the file into dst[0, room) and filters it there.
 // Returns the bytes delivered (0 only at the end of the data), or -1.
 long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
@@ -258,6 +224,15 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
     if (r.delivered > 0) return static_cast<long>(r.delivered);
   }
   return 0;
+}
+
+// Fills the reader's buffer with the next delivered bytes. Returns how many
+// are ready in rbuf: 0 at the end of the data or after a failed read.
+size_t refill(Stream* s) {
+  s->rpos = 0;
+  long got = read_chunk_into(s, s->rbuf, s->rcap);
+  s->rlen = got > 0 ? static_cast<size_t>(got) : 0;
+  return s->rlen;
 }
 
 // Writes the buffered bytes of a disk writer. 0 or -1 (error flag set).

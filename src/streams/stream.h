@@ -52,20 +52,18 @@ struct Stream {
   size_t released;       // reading: content before this offset has been given back
 
   // Disk file. Reading: rbuf[rpos, rlen) holds delivered bytes (the read
-  // filter's output, in place over the chunk read at raw; rbuf is raw or
-  // raw - 1). Writing: wbuf[0, wlen) holds bytes as stored on disk
-  // (text mode already applied), written out when full.
+  // filter's output, in place over the chunk read into rbuf[0, rcap)).
+  // Writing: wbuf[0, wlen) holds bytes as stored on disk (text mode already
+  // applied), written out when full.
   int fd;
   bool is_device;        // character device or pipe: first 0x1A ends the data
   bool standard;         // standard input or output: the descriptor stays open
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
   bool started;          // the file has been read or written through the buffer
-  unsigned char* buffer; // one block; reading: a chunk is read to raw and filtered in place to rbuf
+  unsigned char* buffer; // one block: rbuf when reading, wbuf when writing
   unsigned char* rbuf;
-  size_t rpos, rlen;
-  unsigned char* raw;    // reading: where a chunk of the file is read, rbuf + 1
-  size_t raw_cap, raw_len;
+  size_t rpos, rlen, rcap;
   int held;              // reading: byte held back for one byte of lookahead, or -1
   unsigned char* wbuf;
   size_t wlen, wcap;
