@@ -41,10 +41,10 @@ seconds=${1:-60}
 build=build-fuzz
 
 CXX=clang++ cmake -S . -B "$build" -DZEB_FUZZ=ON -DZEB_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target pipeline_fuzzer read_filter_fuzzer
+cmake --build "$build" -j2 --target pipeline_fuzzer read_filter_fuzzer web_reference_fuzzer
 
 mkdir -p "$build/artifacts"
-for target in pipeline_fuzzer read_filter_fuzzer; do
+for target in pipeline_fuzzer read_filter_fuzzer web_reference_fuzzer; do
   mkdir -p "$build/corpus/$target"
   echo "== $target: ${seconds}s"
   "$build/fuzz/$target" -max_len=4096 -max_total_time="$seconds" -print_final_stats=1 \

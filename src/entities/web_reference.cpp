@@ -1,0 +1,138 @@
+// Character references as browsers read them.
+#include "entities/web_reference.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "bytes/ascii.h"
+
+namespace {
+
+struct HtmlName {
+  std::string_view name;  // as it follows '&', with its ';' if the form has one
+  uint32_t first;
+  uint32_t second;        // 0: the name stands for one code point
+};
+
+constexpr HtmlName kNames[] = {
+#include "entities/html_names.inc"
+};
+
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_name_byte(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+
+// The search below relies on the shape of the rows: sorted, unique, each a
+// letter, then letters and digits, then perhaps a ';'. Checked when the
+// table is compiled, so a data file written by hand cannot break it quietly.
+constexpr bool rows_are_well_formed() {
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    std::string_view n = kNames[i].name;
+    if (n.empty() || !is_letter(n[0])) return false;
+    for (size_t j = 1; j < n.size(); ++j) {
+      if (!is_name_byte(n[j]) && !(n[j] == ';' && j + 1 == n.size())) return false;
+    }
+    if (i > 0 && !(kNames[i - 1].name < n)) return false;
+    if (kNames[i].first == 0) return false;
+  }
+  return true;
+}
+static_assert(rows_are_well_formed());
+
+// The longest letters-and-digits part of any name, and of any name taken
+// without ';': no match can be longer, so no more of the input is read.
+constexpr size_t longest_stem(bool bare_only) {
+  size_t longest = 0;
+  for (const HtmlName& row : kNames) {
+    bool bare = row.name.back() != ';';
+    if (bare_only && !bare) continue;
+    size_t stem = row.name.size() - (bare ? 0 : 1);
+    longest = std::max(longest, stem);
+  }
+  return longest;
+}
+constexpr size_t kLongestStem = longest_stem(false);
+constexpr size_t kLongestBareStem = longest_stem(true);
+
+const HtmlName* find_name(const unsigned char* text, size_t size) {
+  std::string_view key(reinterpret_cast<const char*>(text), size);
+  const HtmlName* row = std::lower_bound(std::begin(kNames), std::end(kNames), key,
+                                         [](const HtmlName& r, std::string_view k) { return r.name < k; });
+  return row != std::end(kNames) && row->name == key ? row : nullptr;
+}
+
+// What 0x80 to 0x9F stand for in a numeric reference: windows-1252's signs
+// at those bytes; 0 where it has none (0x81, 0x8D, 0x8F, 0x90, 0x9D), which
+// keep their own value.
+constexpr uint32_t kC1Signs[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 0x88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 0x98
+};
+
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kPastUnicode = 0x110000;
+
+int digit_value(unsigned char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (!hex) return -1;
+  unsigned char lower = c | 0x20;
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+  return -1;
+}
+
+WebReference read_number(const unsigned char* amp, const unsigned char* end) {
+  const unsigned char* p = amp + 2;  // past "&#"
+  bool hex = p < end && (*p == 'x' || *p == 'X');
+  if (hex) ++p;
+  const unsigned char* digits = p;
+  uint32_t base = hex ? 16 : 10;
+  uint32_t value = 0;
+  for (int d; p < end && (d = digit_value(*p, hex)) >= 0; ++p) {
+    // Once past U+10FFFF the value only has to stay past it.
+    value = std::min(value * base + static_cast<uint32_t>(d), kPastUnicode);
+  }
+  if (p == digits) return {};
+  if (p < end && *p == ';') ++p;
+
+  uint32_t code_point = value;
+  if (value == 0 || value >= kPastUnicode || (value >= 0xD800 && value <= 0xDFFF)) {
+    code_point = kReplacement;
+  } else if (value >= 0x80 && value <= 0x9F && kC1Signs[value - 0x80] != 0) {
+    code_point = kC1Signs[value - 0x80];
+  }
+  return {static_cast<size_t>(p - amp), {code_point, 0}, 1};
+}
+
+WebReference found(const HtmlName& row, size_t length) {
+  return {length, {row.first, row.second}, row.second != 0 ? size_t{2} : size_t{1}};
+}
+
+}  // namespace
+
+WebReference read_web_reference(const unsigned char* amp, const unsigned char* end, bool in_attribute) {
+  const unsigned char* at = amp + 1;
+  if (at >= end) return {};
+  if (*at == '#') return read_number(amp, end);
+
+  // The letters and digits after '&', as far as any name reaches: a longer
+  // stem is cut where a letter or digit, never ';', follows.
+  size_t limit = std::min(static_cast<size_t>(end - at), kLongestStem);
+  size_t stem = 0;
+  while (stem < limit && is_letter_or_digit(at[stem])) ++stem;
+  if (stem == 0) return {};
+
+  // A form with ';' takes the whole stem and its ';', longer than any form
+  // without ';' can be.
+  if (at + stem < end && at[stem] == ';') {
+    if (const HtmlName* row = find_name(at, stem + 1)) return found(*row, stem + 2);
+  }
+  for (size_t size = std::min(stem, kLongestBareStem); size > 0; --size) {
+    const HtmlName* row = find_name(at, size);
+    if (row == nullptr) continue;
+    if (in_attribute && at + size < end && (at[size] == '=' || is_letter_or_digit(at[size]))) return {};
+    return found(*row, size + 1);
+  }
+  return {};
+}
