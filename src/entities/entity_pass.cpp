@@ -6,7 +6,9 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
+#include "encoding/code_point_byte.h"
 #include "entities/entity_tables.h"
+#include "entities/web_reference.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -111,9 +113,26 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
   return next + semicolon;
 }
 
+// Under `web`: the reference at `amp` as browsers read it, written as the
+// bytes of its code points; an '&' that starts none is written as it is.
+// Returns where the input goes on.
+const unsigned char* decode_web_reference(const unsigned char* amp, const unsigned char* end, uint32_t code_page,
+                                          Appender* out) {
+  WebReference ref = read_web_reference(amp, end, false);
+  if (ref.length == 0) {
+    append_byte(out, '&');
+    return amp + 1;
+  }
+  for (size_t i = 0; i < ref.count; ++i) {
+    unsigned char* o = append_room(out, kLongestSpelling);
+    out->cur += code_point_to_bytes(ref.code_points[i], code_page, o);
+  }
+  return amp + ref.length;
+}
+
 }  // namespace
 
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page) {
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, bool web) {
   const EntityTables tables = code_page == 850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
@@ -129,7 +148,9 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page) 
     if (plain <= kShortCopy) append_short(&out, p, plain);
     else append_bytes(&out, p, plain);
     p += plain;
-    if (plain < block) p = decode_reference(p, end, tables, &out);
+    if (plain < block) {
+      p = web ? decode_web_reference(p, end, code_page, &out) : decode_reference(p, end, tables, &out);
+    }
     whole_input_passed(&in, p);
   }
   // The output always ends with one extra line feed, also for empty input.

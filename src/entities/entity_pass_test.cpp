@@ -17,7 +17,8 @@ using namespace std::string_view_literals;
 // `after` right past the end of the data, where a pass that read beyond the
 // end would take it for more input. With `release`, the reader gives back
 // the memory it has passed, which then reads as zero.
-std::string decode(std::string_view input, uint32_t code_page, std::string_view after = {}, bool release = false) {
+std::string decode(std::string_view input, uint32_t code_page, std::string_view after = {}, bool release = false,
+                   bool web = false) {
   // Writing anew keeps the memory of the longer content written first.
   put_work_stream("__test_in__", std::string(input) + std::string(after));
   put_work_stream("__test_in__", input);
@@ -26,7 +27,7 @@ std::string decode(std::string_view input, uint32_t code_page, std::string_view 
   Stream* out = stream_open("__test_out__", "wb type=memory");
   Stream* in = stream_open("__test_in__", "rb type=memory");
   if (release) stream_release_behind(in);
-  decode_entities(in, out, code_page);
+  decode_entities(in, out, code_page, web);
   EXPECT_FALSE(stream_has_error(in));
   stream_close(in);
   stream_close(out);
@@ -171,6 +172,45 @@ TEST(DecodeEntities, Cases) {
       std::string want = std::string(code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437) + "\n";
       for (std::string_view after : kBytesAfter) {
         std::string got = decode(c.input, code_page, after);
+        EXPECT_EQ(want, got) << "input " << show_bytes(c.input) << ", code page " << code_page << ", then "
+                             << show_bytes(after.substr(0, 4)) << ": " << show_bytes(got);
+      }
+    }
+  }
+}
+
+// With `web`: every reference that browsers read, each code point written as
+// the code page spells it; what is no reference stays exactly as it is.
+const PassCase kWebCases[] = {
+    {""sv, ""sv, ""sv},
+    {"a & b && c&"sv, "a & b && c&"sv, ""sv},
+    {"&bogus; &Amp; &#; &#x; &#xg &hellip"sv, "&bogus; &Amp; &#; &#x; &#xg &hellip"sv, ""sv},
+    {"&amp;lt; &amp &AMP; &lt&gt;"sv, "&lt; & & <>"sv, ""sv},
+    // One sign, three ways to write it, the same bytes.
+    {"&mdash;&#8212;&#x2014&#151;"sv, "\xC4\xC4\xC4\xC4"sv, ""sv},
+    {"&rsquo;&#8217;&#146;"sv, "'''"sv, ""sv},
+    {"&eacute;&eacute&#233;&#xE9"sv, "\x82\x82\x82\x82"sv, ""sv},
+    {"&copy;&#169;"sv, "  "sv, "\xB8\xB8"sv},
+    {"&frac34;&frac34"sv, "  "sv, "\xF3\xF3"sv},
+    {"&boxh;&block;"sv, "\xC4\xDB"sv, ""sv},
+    // Spelled with several bytes, or two code points.
+    {"&hellip;&euro;&#128;&trade;"sv, "...EUREURTM"sv, ""sv},
+    {"&fjlig;"sv, "fj"sv, ""sv},
+    // What the code page lacks, and what no character is.
+    {"&check;&#x1F600;&#1000;"sv, "???"sv, ""sv},
+    {"&#0;&#x110000;&#xD800;&#99999999999999999999;"sv, "????"sv, ""sv},
+    // Older names inside words; digits only as far as they go.
+    {"&notit; &ampere; &#65abc; &#x41g"sv, "\xAAit; &ere; Aabc; Ag"sv, ""sv},
+    // Controls: the byte itself, as a control byte in the page gives.
+    {"&#9;&#10;&#13;&#1;"sv, "\t\n\r\x01"sv, ""sv},
+};
+
+TEST(DecodeEntities, WebCases) {
+  for (const PassCase& c : kWebCases) {
+    for (uint32_t code_page : {437u, 850u}) {
+      std::string want = std::string(code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437) + "\n";
+      for (std::string_view after : kBytesAfter) {
+        std::string got = decode(c.input, code_page, after, false, true);
         EXPECT_EQ(want, got) << "input " << show_bytes(c.input) << ", code page " << code_page << ", then "
                              << show_bytes(after.substr(0, 4)) << ": " << show_bytes(got);
       }
