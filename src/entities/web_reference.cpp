@@ -2,6 +2,8 @@
 #include "entities/web_reference.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -22,8 +24,8 @@ constexpr HtmlName kNames[] = {
 constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool is_name_byte(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
 
-// The search below relies on the shape of the rows: sorted, unique, each a
-// letter, then letters and digits, then perhaps a ';'. Checked when the
+// The search below relies on the shape of the rows: unique (checked as
+// sorted), each a letter, then letters and digits, then perhaps a ';'. Checked when the
 // table is compiled, so a data file written by hand cannot break it quietly.
 constexpr bool rows_are_well_formed() {
   for (size_t i = 0; i < std::size(kNames); ++i) {
@@ -54,11 +56,46 @@ constexpr size_t longest_stem(bool bare_only) {
 constexpr size_t kLongestStem = longest_stem(false);
 constexpr size_t kLongestBareStem = longest_stem(true);
 
+// The rows are found through a hash index built by the compiler: open
+// addressing over a power-of-two number of slots, about twice the rows, each
+// slot holding a row number plus one (0: empty). A lookup hashes the text
+// once and compares whole names only where the hash leads.
+constexpr uint32_t name_hash(const char* text, size_t size) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return h;
+}
+
+constexpr size_t kSlotBits = std::bit_width(std::size(kNames)) + 1;
+constexpr size_t kSlots = size_t{1} << kSlotBits;
+
+constexpr size_t first_slot(uint32_t hash) { return (hash * 0x9E3779B1u) >> (32 - kSlotBits); }
+
+struct NameIndex {
+  uint16_t slot[kSlots];
+};
+static_assert(std::size(kNames) < 0xFFFF);
+
+constexpr NameIndex build_index() {
+  NameIndex index{};
+  for (size_t row = 0; row < std::size(kNames); ++row) {
+    std::string_view n = kNames[row].name;
+    size_t s = first_slot(name_hash(n.data(), n.size()));
+    while (index.slot[s] != 0) s = (s + 1) & (kSlots - 1);
+    index.slot[s] = static_cast<uint16_t>(row + 1);
+  }
+  return index;
+}
+constexpr NameIndex kIndex = build_index();
+
 const HtmlName* find_name(const unsigned char* text, size_t size) {
-  std::string_view key(reinterpret_cast<const char*>(text), size);
-  const HtmlName* row = std::lower_bound(std::begin(kNames), std::end(kNames), key,
-                                         [](const HtmlName& r, std::string_view k) { return r.name < k; });
-  return row != std::end(kNames) && row->name == key ? row : nullptr;
+  const char* key = reinterpret_cast<const char*>(text);
+  for (size_t s = first_slot(name_hash(key, size));; s = (s + 1) & (kSlots - 1)) {
+    uint16_t entry = kIndex.slot[s];
+    if (entry == 0) return nullptr;
+    const HtmlName& row = kNames[entry - 1];
+    if (row.name.size() == size && std::memcmp(row.name.data(), key, size) == 0) return &row;
+  }
 }
 
 // What 0x80 to 0x9F stand for in a numeric reference: windows-1252's signs
