@@ -1,5 +1,6 @@
 #include "entities/entity_pass.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -215,6 +216,28 @@ TEST(DecodeEntities, WebCases) {
                              << show_bytes(after.substr(0, 4)) << ": " << show_bytes(got);
       }
     }
+  }
+}
+
+// Every code that the decimal tables hold gives the same bytes with `web`,
+// in decimal and in hexadecimal form, as its decimal reference gives without:
+// the web reader's numbers, its windows-1252 signs for 146 to 151 and the
+// spelling of their code points all lead back to the table's byte.
+TEST(DecodeEntities, WebNumbersGiveWhatTheDecimalTablesGive) {
+  std::string decimal, hex;
+  for (int code = 1; code <= 255; ++code) {
+    std::string text = "&#" + std::to_string(code) + ";";
+    if (decode(text, 437) == text + "\n") continue;  // not in the table
+    decimal += "<" + text + ">";
+    char h[16];
+    std::snprintf(h, sizeof h, "<&#x%x;>", static_cast<unsigned>(code));
+    hex += h;
+  }
+  ASSERT_GT(decimal.size(), 0u);
+  for (uint32_t code_page : {437u, 850u}) {
+    std::string want = decode(decimal, code_page);
+    EXPECT_EQ(want, decode(decimal, code_page, {}, false, true)) << "code page " << code_page;
+    EXPECT_EQ(want, decode(hex, code_page, {}, false, true)) << "code page " << code_page;
   }
 }
 
