@@ -115,7 +115,10 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
 
 // Under `web`: the reference at `amp` as browsers read it, written as the
 // bytes of its code points; an '&' that starts none is written as it is.
-// Returns where the input goes on.
+// Returns where the input goes on. A carriage return written as a reference
+// ("&#13;", common in generated pages right after a tag) is shown by
+// browsers as a space, never as a line break: it is written as a space,
+// where its own byte would become a line break in the passes after this.
 const unsigned char* decode_web_reference(const unsigned char* amp, const unsigned char* end, uint32_t code_page,
                                           Appender* out) {
   WebReference ref = read_web_reference(amp, end, false);
@@ -124,8 +127,9 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
     return amp + 1;
   }
   for (size_t i = 0; i < ref.count; ++i) {
+    uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
     unsigned char* o = append_room(out, kLongestSpelling);
-    out->cur += code_point_to_bytes(ref.code_points[i], code_page, o);
+    out->cur += code_point_to_bytes(code_point, code_page, o);
   }
   return amp + ref.length;
 }

@@ -202,8 +202,10 @@ const PassCase kWebCases[] = {
     {"&#0;&#x110000;&#xD800;&#99999999999999999999;"sv, "????"sv, ""sv},
     // Older names inside words; digits only as far as they go.
     {"&notit; &ampere; &#65abc; &#x41g"sv, "\xAAit; &ere; Aabc; Ag"sv, ""sv},
-    // Controls: the byte itself, as a control byte in the page gives.
-    {"&#9;&#10;&#13;&#1;"sv, "\t\n\r\x01"sv, ""sv},
+    // Controls: the byte itself, but a carriage return, which browsers show
+    // as a space, is one.
+    {"&#9;&#10;&#1;&#x7F;"sv, "\t\n\x01\x7F"sv, ""sv},
+    {"a&#13;b&#xD&#13"sv, "a b  "sv, ""sv},
 };
 
 TEST(DecodeEntities, WebCases) {
