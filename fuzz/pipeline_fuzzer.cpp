@@ -19,7 +19,11 @@
 //     few bytes at a time as when it is read whole;
 //   - for code pages 437 and 850, the final text holds no CR and no NUL,
 //     does not begin with LF, never has three LFs in a row, is empty or ends
-//     with LF, and has no line longer than 10237 bytes.
+//     with LF, and has no line longer than 10237 bytes;
+//   - the same with the text decoded from an encoding the input chooses
+//     (UTF-8, windows-1252, or detected from the page as --from=auto does),
+//     and a page without bytes from 0x80 up gives the same text decoded as
+//     not.
 // A violation aborts, which libFuzzer and the replay report as a crash.
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +35,7 @@
 #include <unistd.h>
 
 #include "driver/scrub_pass.h"
+#include "encoding/detect_encoding.h"
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
@@ -135,9 +140,9 @@ std::string strip(const std::string& html, const char* link_name) {
 }
 
 // Passes 3 to 6 over what is in "__tmp__"; returns the final text.
-std::string finish(uint32_t code_page) {
+std::string finish(uint32_t code_page, TextReading reading = {}) {
   run_pass("__tmp__", "rb type=memory", "__tmpc__", "wb type=memory",
-           [code_page](Stream* in, Stream* out) { decode_entities(in, out, code_page); });
+           [code_page, reading](Stream* in, Stream* out) { decode_entities(in, out, code_page, reading); });
   run_pass("__tmpc__", "rb type=memory", "__tmp1__", "wb type=memory", trim_line_ends);
   run_pass("__tmp1__", "r type=memory", "__tmp2__", "w type=memory", drop_leading_breaks);
   run_pass("__tmp2__", "r type=memory", "__fuzz_text__", "w type=memory", squeeze_blank_lines);
@@ -248,9 +253,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string plain = strip(html, nullptr);
   check(plain == linked, "the markup pass wrote other text with a link stream");
 
+  // The encoding: chosen by the second byte, or detected from what pass 1
+  // wrote, with room behind it as a work stream has.
+  TextReading reading;
+  switch (size > 1 ? data[1] % 3 : 0) {
+    case 0: reading.encoding = TextEncoding::kUtf8; break;
+    case 1: reading.encoding = TextEncoding::kWindows1252; break;
+    default: {
+      std::string page = contents("__null_tmp__");
+      page.append(kReadSlack, '\x80');
+      reading.encoding = detect_encoding(reinterpret_cast<const unsigned char*>(page.data()), html.size());
+    }
+  }
+  bool ascii = true;
+  for (char c : html) ascii &= static_cast<unsigned char>(c) < 0x80;
   for (uint32_t code_page : {437u, 850u}) {
+    std::string decoded = finish(code_page, reading);
+    check_text(decoded);
     reserve_room = code_page == 437;
-    check_text(finish(code_page));
+    std::string text = finish(code_page);
+    check_text(text);
+    check(!ascii || decoded == text, "decoding changed a page without bytes from 0x80 up");
   }
   check_wrapped(contents("__fuzz_text__"), kNarrowestWrap + (size > 2 ? data[2] % 71 : 0));
 

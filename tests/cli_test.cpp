@@ -125,6 +125,24 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
       {"--wrap with a sign", {"--wrap=+80", "page.html", "out.txt"}, none, 2,
        console("\n --wrap=+80: the width must be 0 or from 10 to 10000"), none, {}},
       {"--wrap without =", {"--wrap", "page.html", "out.txt"}, none, 2, console("\n unknown option: --wrap"), none, {}},
+      // --from and --to: the page here is ASCII, which every encoding reads alike.
+      {"--from=utf-8", {"--from=utf-8", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
+      {"--from=auto with --to=850", {"--from=auto", "--to=850", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", kText}}},
+      {"--from with a label in capitals", {"--from= Latin1", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", kText}}},
+      {"--from with an unknown encoding", {"--from=klingon", "page.html", "out.txt"}, none, 2,
+       console("\n --from=klingon: the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"),
+       none, {}},
+      {"--from with an encoding zeb does not decode", {"--from=iso-8859-2", "page.html", "out.txt"}, none, 2,
+       console("\n --from=iso-8859-2: the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"),
+       none, {}},
+      {"--from without a value", {"--from=", "page.html", "out.txt"}, none, 2,
+       console("\n --from=: the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"), none, {}},
+      {"--to with another code page", {"--to=852", "page.html", "out.txt"}, none, 2,
+       console("\n --to=852: the code page must be 437 or 850"), none, {}},
+      {"--to=cp850", {"--to=cp850", "page.html", "out.txt"}, none, 2,
+       console("\n --to=cp850: the code page must be 437 or 850"), none, {}},
   };
   for (const CommandCase& c : cases) {
     TempDir tmp;
@@ -137,6 +155,45 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
     EXPECT_EQ(run.output, c.output) << c.title;
     EXPECT_EQ(run.errors, c.errors) << c.title;
     EXPECT_EQ(folder(tmp.dir), expected) << c.title;
+  }
+}
+
+// --from and --to through the whole program: a page in UTF-8 and its
+// windows-1252 twin give the same text; auto finds each; --to chooses the
+// code page whatever the locale says; the link file keeps the tag's bytes.
+TEST_F(Cli, FromAndToReadThePageAndChooseTheCodePage) {
+  const std::string utf8_page =
+      "<h1>Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9C" "cr\xC3\xA8me\xE2\x80\x9D</h1><p>\xC3\x93 &eacute; \xE2\x82\xAC" "5"
+      "<a href=\"caf\xC3\xA9.html\">x</a>";
+  const std::string w1252_page =
+      "<h1>Caf\xE9 \x97 \x93" "cr\xE8me\x94</h1><p>\xD3 &eacute; \x80" "5<a href=\"caf\xE9.html\">x</a>";
+  const std::string text_437 = "Caf\x82 \xC4 \"cr\x8Ame\"\r\n\r\n\xA2 \x82 EUR5x\r\n";
+  const std::string text_850 = "Caf\x82 \xC4 \"cr\x8Ame\"\r\n\r\n\xE0 \x82 EUR5x\r\n";
+  struct Case {
+    const char* title;
+    std::vector<std::string> options;
+    const std::string& page;
+    std::string text;
+    std::string links;
+  } const cases[] = {
+      {"UTF-8", {"--from=utf-8"}, utf8_page, text_437, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"windows-1252", {"--from=windows-1252"}, w1252_page, text_437, "<a href=\"caf\xE9.html\">\r\n"},
+      {"UTF-8 found", {"--from=auto"}, utf8_page, text_437, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"windows-1252 found", {"--from=auto"}, w1252_page, text_437, "<a href=\"caf\xE9.html\">\r\n"},
+      {"UTF-8 for 850", {"--from=utf8", "--to=850"}, utf8_page, text_850, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"windows-1252 for 850", {"--to=850", "--from=L1"}, w1252_page, text_850, "<a href=\"caf\xE9.html\">\r\n"},
+      {"raw", {"--from=raw", "--to=437"}, w1252_page, "Caf\xE9 \x97 \x93" "cr\xE8me\x94\r\n\r\n\xD3 \x82 \x80" "5x\r\n",
+       "<a href=\"caf\xE9.html\">\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), c.page);
+    std::vector<std::string> args = c.options;
+    for (const char* name : {"page.html", "out.txt", "links.txt"}) args.push_back(name);
+    ZebRun run = run_program(kZeb, args, tmp.dir);
+    EXPECT_EQ(run.status, 0) << c.title << ": " << run.output << run.errors;
+    EXPECT_EQ(read_file(tmp.path("out.txt")), c.text) << c.title;
+    EXPECT_EQ(read_file(tmp.path("links.txt")), c.links) << c.title;
   }
 }
 

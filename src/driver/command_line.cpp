@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "encoding/encoding_labels.h"
 #include "finish/wrap_lines.h"
 
 namespace {
@@ -31,6 +32,45 @@ bool set_wrap(Command& command, const char* value) {
   return true;
 }
 
+bool is_label_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Whether `value`, without white space around it, is `word` (lower case)
+// in any case.
+bool names(const char* value, const char* word) {
+  while (is_label_space(*value)) ++value;
+  for (; *word; ++value, ++word)
+    if ((*value >= 'A' && *value <= 'Z' ? *value + ('a' - 'A') : *value) != *word) return false;
+  while (is_label_space(*value)) ++value;
+  return *value == '\0';
+}
+
+// --from=ENCODING: auto, raw, or a label of UTF-8 or windows-1252, all read
+// as the WHATWG Encoding Standard reads labels (white space around it
+// dropped, letters in any case).
+bool set_from(Command& command, const char* value) {
+  command.detect_encoding = false;
+  if (names(value, "auto")) {
+    command.from = TextEncoding::kRaw;
+    command.detect_encoding = true;
+  } else if (names(value, "raw")) {
+    command.from = TextEncoding::kRaw;
+  } else {
+    WebEncoding e = encoding_for_label(value, std::strlen(value));
+    if (e == WebEncoding::kUtf8) command.from = TextEncoding::kUtf8;
+    else if (e == WebEncoding::kWindows1252) command.from = TextEncoding::kWindows1252;
+    else return false;
+  }
+  return true;
+}
+
+// --to=437 or --to=850: the code page, instead of the one of the locale.
+bool set_to(Command& command, const char* value) {
+  if (std::strcmp(value, "437") == 0) command.code_page = 437;
+  else if (std::strcmp(value, "850") == 0) command.code_page = 850;
+  else return false;
+  return true;
+}
+
 // One row per spelling of an option. An option that changes the conversion
 // gets a field in Command, which its row's function sets. A spelling that
 // ends in '=' takes the rest of the argument as its value, which its row's
@@ -47,6 +87,8 @@ constexpr OptionRow kOptions[] = {
     {"--help", ask_help, nullptr, nullptr},
     {"--version", ask_version, nullptr, nullptr},
     {"--wrap=", nullptr, set_wrap, "the width must be 0 or from 10 to 10000"},
+    {"--from=", nullptr, set_from, "the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"},
+    {"--to=", nullptr, set_to, "the code page must be 437 or 850"},
 };
 
 // The row for an argument, and in *value the text after a value's '='.

@@ -9,6 +9,10 @@
 #ifndef ZEB_DRIVER_COMMAND_LINE_H_
 #define ZEB_DRIVER_COMMAND_LINE_H_
 
+#include <cstdint>
+
+#include "encoding/text_encoding.h"
+
 // What the command line asks for. Every value but kConvert ends the run
 // before any file is opened.
 enum class CommandAction {
@@ -33,6 +37,12 @@ struct Command {
   int name_count = 0;
   // --wrap=N: the console's width in columns; 0 wraps nothing.
   unsigned wrap_width = 0;
+  // --from=ENCODING: how the text's bytes from 0x80 up are read; with
+  // --from=auto, `detect_encoding` is set and the page decides.
+  TextEncoding from = TextEncoding::kRaw;
+  bool detect_encoding = false;
+  // --to=437 or --to=850; 0: the code page of the locale or console.
+  uint32_t code_page = 0;
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

@@ -4,6 +4,7 @@
 
 #include "driver/command_line.h"
 #include "driver/scrub_pass.h"
+#include "encoding/detect_encoding.h"
 #include "entities/code_page.h"
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
@@ -12,6 +13,7 @@
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
+#include "streams/whole_input.h"
 #include "zeb_version.h"
 
 namespace {
@@ -125,12 +127,21 @@ struct Pass {
 };
 
 uint32_t code_page = 437;  // asked for once, when pass 2's streams are open
+uint32_t chosen_code_page = 0;  // --to; 0: the locale's or console's
+TextReading reading;            // how pass 3 reads the text
+bool detect_from_page = false;  // --from=auto: decided from every byte of file1
 
 void run_markup(Stream* in, Stream* out) {
-  code_page = query_code_page();
+  code_page = chosen_code_page != 0 ? chosen_code_page : query_code_page();
+  // Pass 2 reads every byte of file1 (NUL bytes as spaces), so the encoding
+  // is decided from its input, before it is taken.
+  if (detect_from_page) {
+    BytesView page = stream_view_whole(in);
+    reading.encoding = detect_encoding(page.data, page.size);
+  }
   strip_markup(in, out, link_stream);
 }
-void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page); }
+void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page, reading); }
 
 unsigned wrap_width = 0;  // --wrap=N; 0: the text is not wrapped
 void run_wrap(Stream* in, Stream* out) { wrap_lines(in, out, wrap_width); }
@@ -228,6 +239,9 @@ int zeb_main(int argc, char** argv) {
   // Passes 2 to 6, each reading the work stream that the one before wrote,
   // and the wrapping step when one is asked for.
   wrap_width = command.wrap_width;
+  chosen_code_page = command.code_page;
+  reading.encoding = command.from;
+  detect_from_page = command.detect_encoding;
   const Pass* run[kPassCount + 1];
   size_t steps = 0;
   for (size_t i = 0; i + 1 < kPassCount; ++i) run[steps++] = &kPasses[i];

@@ -7,6 +7,8 @@
 #include "bytes/scan.h"
 #include "bytes/vec.h"
 #include "encoding/code_point_byte.h"
+#include "encoding/utf8.h"
+#include "encoding/windows_1252.h"
 #include "entities/entity_tables.h"
 #include "entities/web_reference.h"
 #include "streams/appender.h"
@@ -113,6 +115,47 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
   return next + semicolon;
 }
 
+inline void append_spelling(Appender* out, const Spelling& s) {
+  unsigned char* o = append_room(out, kLongestSpelling);
+  std::memcpy(o, s.bytes, kLongestSpelling);
+  out->cur += s.size;
+}
+
+// The bytes of the characters from 0x80 up, for a decoding pass.
+struct CharacterReader {
+  TextEncoding encoding;
+  uint32_t code_page;
+  Spelling windows_1252[128];  // bytes 0x80..0xFF
+};
+
+void set_up_reader(CharacterReader* r, TextEncoding encoding, uint32_t code_page) {
+  r->encoding = encoding;
+  r->code_page = code_page;
+  if (encoding == TextEncoding::kWindows1252)
+    for (int b = 0x80; b <= 0xFF; ++b)
+      r->windows_1252[b - 0x80] = code_point_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page);
+}
+
+// Decodes the characters from `p` (a byte from 0x80 up) to the next ASCII
+// byte or `end`, and returns where it stopped.
+const unsigned char* decode_characters(const unsigned char* p, const unsigned char* end, const CharacterReader& r,
+                                       Appender* out) {
+  if (r.encoding == TextEncoding::kWindows1252) {
+    do append_spelling(out, r.windows_1252[*p++ - 0x80]);
+    while (p < end && *p >= 0x80);
+    return p;
+  }
+  do {
+    Utf8Character c = decode_utf8(p, end);
+    append_spelling(out, code_point_spelling(c.code_point, r.code_page));
+    p += c.length;
+  } while (p < end && *p >= 0x80);
+  return p;
+}
+
+inline vec::Lanes amp_or_high_lanes(vec::Bytes v) { return vec::any(vec::eq(v, '&'), vec::in_range(v, 0x80, 0xFF)); }
+inline bool is_amp_or_high(unsigned char c) { return c == '&' || c >= 0x80; }
+
 // Under `web`: the reference at `amp` as browsers read it, written as the
 // bytes of its code points; an '&' that starts none is written as it is.
 // Returns where the input goes on. A carriage return written as a reference
@@ -128,18 +171,20 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
   }
   for (size_t i = 0; i < ref.count; ++i) {
     uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
-    unsigned char* o = append_room(out, kLongestSpelling);
-    out->cur += code_point_to_bytes(code_point, code_page, o);
+    append_spelling(out, code_point_spelling(code_point, code_page));
   }
   return amp + ref.length;
 }
 
 }  // namespace
 
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, bool web) {
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, TextReading reading) {
   const EntityTables tables = code_page == 850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
+  const bool decoding = reading.encoding != TextEncoding::kRaw;
+  CharacterReader reader;
+  if (decoding) set_up_reader(&reader, reading.encoding, code_page);
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
@@ -147,13 +192,17 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
   const unsigned char* const end = in.end;
   while (p < end) {
     size_t block = static_cast<size_t>(end - p) < kPlainBlock ? static_cast<size_t>(end - p) : kPlainBlock;
-    size_t plain = find_byte(p, block, '&');
+    // Plain text runs to the next '&', and when decoding to the next byte
+    // from 0x80 up too.
+    size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
     // The input's slack makes the short copy valid up to its end.
     if (plain <= kShortCopy) append_short(&out, p, plain);
     else append_bytes(&out, p, plain);
     p += plain;
     if (plain < block) {
-      p = web ? decode_web_reference(p, end, code_page, &out) : decode_reference(p, end, tables, &out);
+      if (*p != '&') p = decode_characters(p, end, reader, &out);
+      else if (reading.web) p = decode_web_reference(p, end, code_page, &out);
+      else p = decode_reference(p, end, tables, &out);
     }
     whole_input_passed(&in, p);
   }

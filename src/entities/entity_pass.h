@@ -6,17 +6,28 @@
 
 #include <cstdint>
 
+#include "encoding/text_encoding.h"
 #include "streams/stream.h"
+
+// How the pass reads the text besides its references.
+struct TextReading {
+  // The bytes from 0x80 up: as they are, or decoded, each character then
+  // written as the bytes code_point_to_bytes gives it (a malformed UTF-8
+  // sequence as one '?' per maximal subpart).
+  TextEncoding encoding = TextEncoding::kRaw;
+  // The references: those of the code page's tables, each one byte, or with
+  // `web` every one that browsers of today read (read_web_reference in
+  // entities/web_reference.h, in text), each code point written as
+  // code_point_to_bytes spells it, so that "&mdash;", "&#8212;", "&#151;"
+  // and a decoded em dash give the same bytes. Under `web` an '&' that
+  // starts no reference, and what follows it, is copied as it is.
+  bool web = false;
+};
 
 // Reads `in` to its end, writes the decoded text to `out` and then one LF
 // (also for an empty input). Code page 850 selects the code page 850 tables,
-// every other value those of code page 437.
-//
-// With `web`, references are read as read_web_reference reads them in text
-// (entities/web_reference.h), and each code point they stand for is written
-// as code_point_to_bytes spells it (encoding/code_point_byte.h), so that
-// "&mdash;", "&#8212;" and "&#151;" give the same bytes; an '&' that starts
-// no reference, and everything after it, is copied as it is.
-void decode_entities(Stream* in, Stream* out, uint32_t code_page, bool web = false);
+// every other value those of code page 437. References are read the same
+// whatever the encoding; `web` chooses which are known.
+void decode_entities(Stream* in, Stream* out, uint32_t code_page, TextReading reading = {});
 
 #endif  // ZEB_ENTITIES_ENTITY_PASS_H_

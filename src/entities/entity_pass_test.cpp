@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "encoding/windows_1252.h"
+#include "entities/entity_tables.h"
 #include "streams/stream.h"
 #include "streams/test_support.h"
 #include "streams/work_store.h"
@@ -19,7 +23,7 @@ using namespace std::string_view_literals;
 // end would take it for more input. With `release`, the reader gives back
 // the memory it has passed, which then reads as zero.
 std::string decode(std::string_view input, uint32_t code_page, std::string_view after = {}, bool release = false,
-                   bool web = false) {
+                   TextReading reading = {}) {
   // Writing anew keeps the memory of the longer content written first.
   put_work_stream("__test_in__", std::string(input) + std::string(after));
   put_work_stream("__test_in__", input);
@@ -28,7 +32,7 @@ std::string decode(std::string_view input, uint32_t code_page, std::string_view 
   Stream* out = stream_open("__test_out__", "wb type=memory");
   Stream* in = stream_open("__test_in__", "rb type=memory");
   if (release) stream_release_behind(in);
-  decode_entities(in, out, code_page, web);
+  decode_entities(in, out, code_page, reading);
   EXPECT_FALSE(stream_has_error(in));
   stream_close(in);
   stream_close(out);
@@ -180,6 +184,8 @@ TEST(DecodeEntities, Cases) {
   }
 }
 
+const TextReading kWeb = {TextEncoding::kRaw, true};
+
 // With `web`: every reference that browsers read, each code point written as
 // the code page spells it; what is no reference stays exactly as it is.
 const PassCase kWebCases[] = {
@@ -213,7 +219,7 @@ TEST(DecodeEntities, WebCases) {
     for (uint32_t code_page : {437u, 850u}) {
       std::string want = std::string(code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437) + "\n";
       for (std::string_view after : kBytesAfter) {
-        std::string got = decode(c.input, code_page, after, false, true);
+        std::string got = decode(c.input, code_page, after, false, kWeb);
         EXPECT_EQ(want, got) << "input " << show_bytes(c.input) << ", code page " << code_page << ", then "
                              << show_bytes(after.substr(0, 4)) << ": " << show_bytes(got);
       }
@@ -238,8 +244,8 @@ TEST(DecodeEntities, WebNumbersGiveWhatTheDecimalTablesGive) {
   ASSERT_GT(decimal.size(), 0u);
   for (uint32_t code_page : {437u, 850u}) {
     std::string want = decode(decimal, code_page);
-    EXPECT_EQ(want, decode(decimal, code_page, {}, false, true)) << "code page " << code_page;
-    EXPECT_EQ(want, decode(hex, code_page, {}, false, true)) << "code page " << code_page;
+    EXPECT_EQ(want, decode(decimal, code_page, {}, false, kWeb)) << "code page " << code_page;
+    EXPECT_EQ(want, decode(hex, code_page, {}, false, kWeb)) << "code page " << code_page;
   }
 }
 
@@ -294,6 +300,138 @@ TEST(DecodeEntities, LongMixedInput) {
         << "first difference at " << at << ": want "
         << show_bytes(std::string_view(want).substr(at, 20)) << ", got "
         << show_bytes(std::string_view(got).substr(at, 20));
+  }
+}
+
+std::string decode_as(std::string_view input, uint32_t code_page, TextEncoding encoding,
+                      std::string_view after = {}) {
+  return decode(input, code_page, after, false, TextReading{encoding});
+}
+
+std::string utf8(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | cp >> 6);
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// For every code that the decimal tables hold, the character written in the
+// page (UTF-8, and windows-1252 where it has the character) gives the byte
+// that its numeric reference gives; so do the signs that 146..151 stand for.
+TEST(DecodeEntities, ACharacterGivesWhatItsReferenceGives) {
+  for (uint32_t code_page : {437u, 850u}) {
+    int rows = 0;
+    for (int code = 0; code < 256; ++code) {
+      std::string reference = "&#" + std::to_string(code) + ";";
+      if (find_entity(code_page == 850 ? decimal_table_850 : decimal_table_437, reference.substr(0, reference.size() - 1).c_str()) < 0)
+        continue;  // no row
+      std::string want = decode(reference, code_page);
+      ++rows;
+      std::vector<std::pair<std::string, TextEncoding>> spellings = {
+          {utf8(static_cast<uint32_t>(code)), TextEncoding::kUtf8}};
+      if (code >= 146 && code <= 151) {
+        // The sign itself, in UTF-8 and as windows-1252 has it at 146..151.
+        spellings.push_back({utf8(windows_1252_code_point(static_cast<unsigned char>(code))), TextEncoding::kUtf8});
+        spellings.push_back({std::string(1, static_cast<char>(code)), TextEncoding::kWindows1252});
+      } else if (code >= 160) {
+        spellings.push_back({std::string(1, static_cast<char>(code)), TextEncoding::kWindows1252});
+      }
+      for (const auto& [bytes, encoding] : spellings) {
+        std::string got = decode_as(bytes, code_page, encoding);
+        EXPECT_EQ(want, got) << "code page " << code_page << ", &#" << code << " against " << show_bytes(bytes);
+      }
+    }
+    EXPECT_GT(rows, 190) << code_page;
+  }
+}
+
+// One page in UTF-8 and its windows-1252 twin give the same text: every
+// character windows-1252 has, among ASCII text and references.
+TEST(DecodeEntities, Utf8AndWindows1252TwinsAgree) {
+  std::string page_utf8 = "Caf\xC3\xA9 &eacute; &#233;\r\n", page_1252 = "Caf\xE9 &eacute; &#233;\r\n";
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    uint32_t cp = windows_1252_code_point(static_cast<unsigned char>(b));
+    page_utf8 += utf8(cp) + (b % 16 == 0 ? "&amp;" : " ");
+    page_1252 += std::string(1, static_cast<char>(b)) + (b % 16 == 0 ? "&amp;" : " ");
+  }
+  for (uint32_t code_page : {437u, 850u}) {
+    std::string from_utf8 = decode_as(page_utf8, code_page, TextEncoding::kUtf8);
+    EXPECT_EQ(from_utf8, decode_as(page_1252, code_page, TextEncoding::kWindows1252)) << code_page;
+    EXPECT_EQ("Caf\x82 \x82 \x82\r\n", from_utf8.substr(0, 10)) << code_page;
+  }
+}
+
+// With `web`, a reference and the character it stands for, decoded from the
+// page, give the same bytes: every code point below U+3000 as a number
+// against its UTF-8 form, 128 to 159 against windows-1252's bytes there,
+// and a few names.
+TEST(DecodeEntities, WebReferencesGiveWhatTheDecodedCharacterGives) {
+  std::string numbers, characters, c1_numbers, c1_bytes;
+  for (uint32_t cp = 0xA0; cp < 0x3000; ++cp) {
+    numbers += "<&#" + std::to_string(cp) + ";>";
+    characters += "<" + utf8(cp) + ">";
+  }
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    c1_numbers += "<&#" + std::to_string(b) + ";>";
+    c1_bytes += "<" + std::string(1, static_cast<char>(b)) + ">";
+  }
+  const std::string names = "&mdash;&hellip;&eacute;&euro;&rsquo;&ldquo;&trade;&copy;&nbsp;&frac34;&Scaron;";
+  const std::string named = "\xE2\x80\x94\xE2\x80\xA6\xC3\xA9\xE2\x82\xAC\xE2\x80\x99\xE2\x80\x9C"
+                            "\xE2\x84\xA2\xC2\xA9\xC2\xA0\xC2\xBE\xC5\xA0";
+  const TextReading utf8_web = {TextEncoding::kUtf8, true}, windows_1252_web = {TextEncoding::kWindows1252, true};
+  for (uint32_t code_page : {437u, 850u}) {
+    EXPECT_EQ(decode(characters, code_page, {}, false, utf8_web), decode(numbers, code_page, {}, false, utf8_web))
+        << "code page " << code_page;
+    EXPECT_EQ(decode(c1_bytes, code_page, {}, false, windows_1252_web),
+              decode(c1_numbers, code_page, {}, false, windows_1252_web))
+        << "code page " << code_page;
+    std::string got = decode(names, code_page, {}, false, utf8_web);
+    EXPECT_EQ(decode(named, code_page, {}, false, utf8_web), got) << "code page " << code_page << ": " << show_bytes(got);
+  }
+}
+
+TEST(DecodeEntities, DecodingCases) {
+  constexpr TextEncoding U = TextEncoding::kUtf8, W = TextEncoding::kWindows1252, R = TextEncoding::kRaw;
+  struct Case {
+    TextEncoding encoding;
+    std::string_view input;
+    std::string_view out_437;  // without the final line feed
+    std::string_view out_850;  // empty: same as out_437
+  } const cases[] = {
+      {R, "Caf\xC3\xA9 \x80"sv, "Caf\xC3\xA9 \x80"sv, ""sv},
+      {U, "\xEF\xBB\xBFText"sv, "Text"sv, ""sv},
+      {U, "\xE2\x80\x9C" "Quote\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x98" "a\xE2\x80\x99 \xE2\x80\xA6"sv,
+       "\"Quote\" \xC4 'a' ..."sv, ""sv},
+      {U, "\xE2\x82\xAC" "5 \xE2\x84\xA2 \xE2\x80\xA2 \xC5\x93" "uvre \xC5\x82\xC3\xB3" "d\xC5\xBA"sv,
+       "EUR5 TM \xFE oeuvre l\xA2" "dz"sv, ""sv},
+      {U, "\xC2\xA9 \xCF\x80 \xE2\x89\xA4"sv, "  \xE3 \xF3"sv, "\xB8 ? <="sv},
+      {U, "a\xE2\x80\x8B" "b\xE2\x80\x89" "c"sv, "ab c"sv, ""sv},
+      // Malformed UTF-8: one '?' per maximal subpart, the next byte read anew.
+      {U, "\xC3(\xE2\x80\xF0\x9F\x98\x80\xFF\xED\xA0\x80"sv, "?(??????"sv, ""sv},
+      {U, "\xC3&amp;\xC3"sv, "?&?"sv, ""sv},
+      {U, "end \xE2\x80"sv, "end ?"sv, ""sv},
+      // References are read as without decoding.
+      {U, "&#x2014; &bogus; &eacute"sv, "&#X2014; &bogus; \x82"sv, ""sv},
+      {W, "\x93Quote\x94 \x97 \x80 \x85 \x81 \xE9"sv, "\"Quote\" \xC4 EUR ... ? \x82"sv, ""sv},
+      {W, "\xEF\xBB\xBF"sv, "\x8B\xAF\xA8"sv, "\x8B\xAF\xA8"sv},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t code_page : {437u, 850u}) {
+      std::string want = std::string(code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437) + "\n";
+      for (std::string_view after : kBytesAfter) {
+        std::string got = decode_as(c.input, code_page, c.encoding, after);
+        EXPECT_EQ(want, got) << "input " << show_bytes(c.input) << ", code page " << code_page << ": "
+                             << show_bytes(got);
+      }
+    }
   }
 }
 

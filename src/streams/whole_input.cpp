@@ -30,6 +30,13 @@ WholeInput stream_take_whole(Stream* s) {
   return WholeInput{begin, end, s, release ? w->data + first_step : end};
 }
 
+BytesView stream_view_whole(const Stream* s) {
+  if (!s->is_work || s->writing || s->error || s->pushed_count > 0) return BytesView{nullptr, 0};
+  const WorkStream* w = s->work;
+  if (s->pos >= w->size) return BytesView{nullptr, 0};
+  return BytesView{w->data + s->pos, w->size - s->pos};
+}
+
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
   Stream* s = in->stream;
   WorkStream* w = s->work;

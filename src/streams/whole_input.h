@@ -30,6 +30,16 @@ WholeInput stream_take_whole(Stream* s);
 
 void whole_input_release(WholeInput* in, const unsigned char* passed);
 
+// The bytes that stream_take_whole would give, for a look before the pass
+// takes them: the Stream is left as it is. kReadSlack bytes after them are
+// readable when size > 0. Empty on a Stream that cannot give its bytes as
+// one block.
+struct BytesView {
+  const unsigned char* data;
+  size_t size;
+};
+BytesView stream_view_whole(const Stream* s);
+
 // Tells that nothing before `passed` will be read again. When the driver has
 // allowed it (stream_release_behind), the memory of those bytes goes back to
 // the system in steps of a few MiB, so a pass's input and output are never

@@ -1,0 +1,228 @@
+#include "encoding/detect_encoding.h"
+
+#include <cstring>
+
+#include "encoding/utf8.h"
+
+namespace {
+
+bool is_space(unsigned char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_letter(unsigned char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
+unsigned char lower(unsigned char c) { return is_upper(c) ? static_cast<unsigned char>(c + 0x20) : c; }
+
+// No attribute name or value of the bytes scanned is longer.
+constexpr size_t kLongestText = kPrescanBytes;
+
+struct Text {
+  char bytes[kLongestText];
+  size_t size = 0;
+  bool is(const char* s) const { return std::strlen(s) == size && std::memcmp(bytes, s, size) == 0; }
+  void add(unsigned char c) {
+    if (size < kLongestText) bytes[size++] = static_cast<char>(c);
+  }
+};
+
+struct Attribute {
+  Text name;
+  Text value;
+};
+
+// The prescan's reading position; running past the end ends the prescan
+// without an answer.
+struct Scanner {
+  const unsigned char* p;
+  const unsigned char* end;
+  bool more() const { return p < end; }
+};
+
+// The Standard's "get an attribute". False when there is none (a '>' or the
+// end); `ended` tells which.
+bool get_attribute(Scanner& s, Attribute* a, bool* ended) {
+  *a = Attribute{};
+  *ended = false;
+  auto out_of_bytes = [&] {
+    *ended = true;
+    return false;
+  };
+  while (s.more() && (is_space(*s.p) || *s.p == '/')) ++s.p;
+  if (!s.more()) return out_of_bytes();
+  if (*s.p == '>') return false;
+  // The name.
+  for (;;) {
+    if (!s.more()) return out_of_bytes();
+    unsigned char c = *s.p;
+    if (c == '=' && a->name.size > 0) {
+      ++s.p;
+      break;
+    }
+    if (is_space(c)) {
+      while (s.more() && is_space(*s.p)) ++s.p;
+      if (!s.more()) return out_of_bytes();
+      if (*s.p != '=') return true;
+      ++s.p;
+      break;
+    }
+    if (c == '/' || c == '>') return true;
+    a->name.add(lower(c));
+    ++s.p;
+  }
+  // The value.
+  while (s.more() && is_space(*s.p)) ++s.p;
+  if (!s.more()) return out_of_bytes();
+  unsigned char c = *s.p;
+  if (c == '"' || c == '\'') {
+    for (++s.p;; ++s.p) {
+      if (!s.more()) return out_of_bytes();
+      if (*s.p == c) {
+        ++s.p;
+        return true;
+      }
+      a->value.add(lower(*s.p));
+    }
+  }
+  if (c == '>') return true;
+  a->value.add(lower(c));
+  for (++s.p;; ++s.p) {
+    if (!s.more()) return out_of_bytes();
+    if (is_space(*s.p) || *s.p == '>') return true;
+    a->value.add(lower(*s.p));
+  }
+}
+
+// The Standard's "extracting a character encoding from a meta element", on
+// a content value already in lower case.
+WebEncoding encoding_from_content(const Text& content) {
+  const char* s = content.bytes;
+  const size_t n = content.size;
+  size_t at = 0;
+  for (;;) {
+    size_t found = at;
+    while (found + 7 <= n && std::memcmp(s + found, "charset", 7) != 0) ++found;
+    if (found + 7 > n) return WebEncoding::kNone;
+    at = found + 7;
+    while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
+    if (at >= n || s[at] != '=') continue;  // look again from here
+    ++at;
+    while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
+    if (at >= n) return WebEncoding::kNone;
+    if (s[at] == '"' || s[at] == '\'') {
+      const void* close = std::memchr(s + at + 1, s[at], n - at - 1);
+      if (!close) return WebEncoding::kNone;
+      return encoding_for_label(s + at + 1, static_cast<size_t>(static_cast<const char*>(close) - (s + at + 1)));
+    }
+    size_t stop = at;
+    while (stop < n && !is_space(static_cast<unsigned char>(s[stop])) && s[stop] != ';') ++stop;
+    return encoding_for_label(s + at, stop - at);
+  }
+}
+
+bool starts_with(const unsigned char* p, const unsigned char* end, const char* text) {
+  size_t n = std::strlen(text);
+  return static_cast<size_t>(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+// The attributes of a <meta> whose name and following space or '/' are
+// behind s.p. kNone when it declares no encoding; *ended when the bytes ran
+// out.
+WebEncoding read_meta(Scanner& s, bool* ended) {
+  // Names seen, so that only the first of each counts.
+  bool seen_http_equiv = false, seen_content = false, seen_charset = false;
+  bool got_pragma = false;
+  enum class Need { kUnset, kNo, kYes } need_pragma = Need::kUnset;
+  bool charset_set = false;
+  WebEncoding charset = WebEncoding::kNone;
+  Attribute a;
+  while (get_attribute(s, &a, ended)) {
+    if (a.name.is("http-equiv")) {
+      if (seen_http_equiv) continue;
+      seen_http_equiv = true;
+      if (a.value.is("content-type")) got_pragma = true;
+    } else if (a.name.is("content")) {
+      if (seen_content) continue;
+      seen_content = true;
+      WebEncoding e = encoding_from_content(a.value);
+      if (e != WebEncoding::kNone && !charset_set) {
+        charset = e;
+        charset_set = true;
+        need_pragma = Need::kYes;
+      }
+    } else if (a.name.is("charset")) {
+      if (seen_charset) continue;
+      seen_charset = true;
+      charset = encoding_for_label(a.value.bytes, a.value.size);
+      charset_set = true;
+      need_pragma = Need::kNo;
+    }
+  }
+  if (*ended || need_pragma == Need::kUnset) return WebEncoding::kNone;
+  if (need_pragma == Need::kYes && !got_pragma) return WebEncoding::kNone;
+  if (charset == WebEncoding::kUtf16Le || charset == WebEncoding::kUtf16Be) return WebEncoding::kUtf8;
+  if (charset == WebEncoding::kXUserDefined) return WebEncoding::kWindows1252;
+  return charset;
+}
+
+}  // namespace
+
+WebEncoding prescan_encoding(const unsigned char* data, size_t size) {
+  if (size == 0) return WebEncoding::kNone;
+  if (size > kPrescanBytes) size = kPrescanBytes;
+  Scanner s{data, data + size};
+  // An XML declaration in UTF-16.
+  static const unsigned char kUtf16LeDeclaration[] = {'<', 0, '?', 0, 'x', 0};
+  static const unsigned char kUtf16BeDeclaration[] = {0, '<', 0, '?', 0, 'x'};
+  if (size >= 6 && std::memcmp(data, kUtf16LeDeclaration, 6) == 0) return WebEncoding::kUtf16Le;
+  if (size >= 6 && std::memcmp(data, kUtf16BeDeclaration, 6) == 0) return WebEncoding::kUtf16Be;
+  for (; s.more(); ++s.p) {
+    if (*s.p != '<') continue;
+    const unsigned char* lt = s.p;
+    if (starts_with(s.p, s.end, "<!--")) {
+      // To the first '>' after "--", the two '-' of "<!--" counting.
+      const unsigned char* q = lt + 2;
+      while (q + 2 < s.end && !(q[0] == '-' && q[1] == '-' && q[2] == '>')) ++q;
+      if (q + 2 >= s.end) return WebEncoding::kNone;
+      s.p = q + 2;
+      continue;
+    }
+    if (s.end - s.p >= 6 && lower(s.p[1]) == 'm' && lower(s.p[2]) == 'e' && lower(s.p[3]) == 't' &&
+        lower(s.p[4]) == 'a' && (is_space(s.p[5]) || s.p[5] == '/')) {
+      s.p += 6;
+      bool ended;
+      WebEncoding e = read_meta(s, &ended);
+      if (ended) return WebEncoding::kNone;
+      if (e != WebEncoding::kNone) return e;
+      // Not an answer: the scan goes on after the byte that stopped it.
+      continue;
+    }
+    if (s.end - s.p >= 2 && (is_letter(s.p[1]) || (s.p[1] == '/' && s.end - s.p >= 3 && is_letter(s.p[2])))) {
+      while (s.more() && !is_space(*s.p) && *s.p != '>') ++s.p;
+      if (!s.more()) return WebEncoding::kNone;
+      Attribute a;
+      bool ended;
+      while (get_attribute(s, &a, &ended)) {
+      }
+      if (ended) return WebEncoding::kNone;
+      continue;
+    }
+    if (s.end - s.p >= 2 && (s.p[1] == '!' || s.p[1] == '/' || s.p[1] == '?')) {
+      const void* gt = std::memchr(s.p + 2, '>', static_cast<size_t>(s.end - s.p - 2));
+      if (!gt) return WebEncoding::kNone;
+      s.p = static_cast<const unsigned char*>(gt);
+      continue;
+    }
+  }
+  return WebEncoding::kNone;
+}
+
+TextEncoding detect_encoding(const unsigned char* data, size_t size) {
+  if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return TextEncoding::kUtf8;
+  if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
+    return TextEncoding::kRaw;
+  switch (prescan_encoding(data, size < kPrescanBytes ? size : kPrescanBytes)) {
+    case WebEncoding::kUtf8: return TextEncoding::kUtf8;
+    case WebEncoding::kWindows1252: return TextEncoding::kWindows1252;
+    case WebEncoding::kNone: break;
+    default: return TextEncoding::kRaw;
+  }
+  return is_valid_utf8(data, size) ? TextEncoding::kUtf8 : TextEncoding::kWindows1252;
+}

@@ -1,0 +1,101 @@
+#include "encoding/detect_encoding.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "encoding/encoding_labels.h"
+
+namespace {
+
+TEST(EncodingLabels, GetAnEncoding) {
+  struct Case {
+    const char* label;
+    WebEncoding encoding;
+  } const cases[] = {
+      {"utf-8", WebEncoding::kUtf8},
+      {"UTF8", WebEncoding::kUtf8},
+      {"unicode-1-1-utf-8", WebEncoding::kUtf8},
+      {" \t\n\f\rUtf-8 \r\n", WebEncoding::kUtf8},
+      {"latin1", WebEncoding::kWindows1252},
+      {"ISO-8859-1", WebEncoding::kWindows1252},
+      {"us-ascii", WebEncoding::kWindows1252},
+      {"l1", WebEncoding::kWindows1252},
+      {"cp1252", WebEncoding::kWindows1252},
+      {"windows-1252", WebEncoding::kWindows1252},
+      {"utf-16", WebEncoding::kUtf16Le},
+      {"utf-16be", WebEncoding::kUtf16Be},
+      {"x-user-defined", WebEncoding::kXUserDefined},
+      {"iso-8859-2", WebEncoding::kOther},
+      {"Shift_JIS", WebEncoding::kOther},
+      {"iso-8859-15", WebEncoding::kOther},
+      {"iso-2022-kr", WebEncoding::kOther},
+      {"", WebEncoding::kNone},
+      {"utf-8x", WebEncoding::kNone},
+      {"utf 8", WebEncoding::kNone},
+      {"\vutf-8", WebEncoding::kNone},  // vertical tab is no ASCII white space here
+      {"utf-32", WebEncoding::kNone},
+      {"latin-1", WebEncoding::kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.encoding, encoding_for_label(c.label, std::strlen(c.label))) << '"' << c.label << '"';
+}
+
+TextEncoding detect(const std::string& page) {
+  std::vector<unsigned char> bytes(page.begin(), page.end());
+  bytes.resize(page.size() + 64, 0xFF);  // the slack of a work stream
+  return detect_encoding(bytes.data(), page.size());
+}
+
+constexpr TextEncoding kRaw = TextEncoding::kRaw;
+constexpr TextEncoding kUtf8 = TextEncoding::kUtf8;
+constexpr TextEncoding kW1252 = TextEncoding::kWindows1252;
+
+TEST(DetectEncoding, Auto) {
+  const std::string padding(1100, ' ');
+  struct Case {
+    const char* what;
+    std::string page;
+    TextEncoding encoding;
+  } const cases[] = {
+      {"empty", "", kUtf8},
+      {"ASCII", "<p>plain", kUtf8},
+      {"valid UTF-8", "<p>Caf\xC3\xA9", kUtf8},
+      {"not UTF-8", "<p>Caf\xE9", kW1252},
+      {"UTF-8 byte order mark", "\xEF\xBB\xBF<p>Caf\xE9", kUtf8},
+      {"UTF-16LE byte order mark", "\xFF\xFE<", kRaw},
+      {"UTF-16BE byte order mark", "\xFE\xFF", kRaw},
+      {"byte order mark over meta", "\xEF\xBB\xBF<meta charset=latin1>", kUtf8},
+      {"meta charset", "<meta charset=utf-8><p>Caf\xE9", kUtf8},
+      {"meta charset, quoted, upper case", "<META CHARSET=\"ISO-8859-1\">\xC3\xA9", kW1252},
+      {"meta charset, after a slash", "<meta/charset='latin1'>\xC3\xA9", kW1252},
+      {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\xC3\xA9", kW1252},
+      {"http-equiv after content", "<meta content='text/html;charset=\"latin1\"' http-equiv=content-type>\xC3\xA9",
+       kW1252},
+      {"content without http-equiv", "<meta content=\"text/html; charset=latin1\">\xC3\xA9", kUtf8},
+      {"content: charset without '=' first", "<meta http-equiv=content-type content=\"charsetx; charset=latin1\">\xC3\xA9",
+       kW1252},
+      {"the first charset attribute counts", "<meta charset=latin1 charset=utf-8>\xC3\xA9", kW1252},
+      {"charset over content", "<meta http-equiv=content-type content='charset=utf-8' charset=latin1>\xC3\xA9", kW1252},
+      {"an unknown label is passed over", "<meta charset=bogus><meta charset=latin1>\xC3\xA9", kW1252},
+      {"an encoding zeb does not decode", "<meta charset=iso-8859-2>\xC3\xA9", kRaw},
+      {"Shift_JIS by http-equiv", "<meta http-equiv=content-type content='text/html; charset=Shift_JIS'>", kRaw},
+      {"a UTF-16 label means UTF-8", "<meta charset=utf-16>\xE9", kUtf8},
+      {"x-user-defined means windows-1252", "<meta charset=x-user-defined>\xC3\xA9", kW1252},
+      {"meta in a comment", "<!-- <meta charset=latin1> -->\xC3\xA9", kUtf8},
+      {"meta after a comment of the shortest kind", "<!--><meta charset=latin1>\xC3\xA9", kW1252},
+      {"meta in an attribute value", "<a title='<meta charset=latin1>'>\xC3\xA9", kUtf8},
+      {"meta after a processing instruction", "<?xml version='1.0'?><meta charset=latin1>\xC3\xA9", kW1252},
+      {"meta within 1024 bytes", padding.substr(0, 990) + "<meta charset=latin1>\xC3\xA9", kW1252},
+      {"meta cut by the 1024th byte", padding.substr(0, 1010) + "<meta charset=latin1>\xC3\xA9", kUtf8},
+      {"meta after 1024 bytes", padding + "<meta charset=latin1>\xC3\xA9", kUtf8},
+      {"meta after 1024 bytes, not UTF-8", padding + "<meta charset=utf-8>\xE9", kW1252},
+      {"UTF-8 only after 1024 bytes", padding + "\xC3\xA9", kUtf8},
+      {"not UTF-8 only after 1024 bytes", padding + "\xC3\xA9\xE9", kW1252},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
+}
+
+}  // namespace

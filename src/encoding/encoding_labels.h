@@ -1,0 +1,24 @@
+// The encodings of the WHATWG Encoding Standard by their labels: every label
+// of every encoding it defines, so that a label zeb does not decode can be
+// told from one that names no encoding.
+#ifndef ZEB_ENCODING_ENCODING_LABELS_H_
+#define ZEB_ENCODING_ENCODING_LABELS_H_
+
+#include <cstddef>
+
+enum class WebEncoding : unsigned char {
+  kNone,           // no label of the Standard
+  kUtf8,
+  kWindows1252,    // also iso-8859-1, latin1, ascii, us-ascii, ...
+  kUtf16Le,
+  kUtf16Be,
+  kXUserDefined,
+  kOther,          // any other encoding of the Standard
+};
+
+// The encoding that a label names, as the Standard's "get an encoding"
+// reads it: leading and trailing ASCII white space (TAB, LF, FF, CR, space)
+// dropped, ASCII letters in any case.
+WebEncoding encoding_for_label(const char* label, size_t size);
+
+#endif  // ZEB_ENCODING_ENCODING_LABELS_H_
