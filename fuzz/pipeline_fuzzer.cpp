@@ -23,7 +23,9 @@
 //   - the same with the text decoded from an encoding the input chooses
 //     (UTF-8, windows-1252, or detected from the page as --from=auto does),
 //     and a page without bytes from 0x80 up gives the same text decoded as
-//     not.
+//     not;
+//   - the same with references read as --web reads them, and a page without
+//     '&' gives the same text with them as without.
 // A violation aborts, which libFuzzer and the replay report as a crash.
 #include <cstddef>
 #include <cstdint>
@@ -267,9 +269,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   bool ascii = true;
   for (char c : html) ascii &= static_cast<unsigned char>(c) < 0x80;
+  const bool no_ampersand = html.find('&') == std::string::npos;
   for (uint32_t code_page : {437u, 850u}) {
     std::string decoded = finish(code_page, reading);
     check_text(decoded);
+    TextReading web_references = reading;
+    web_references.web = true;
+    std::string web_text = finish(code_page, web_references);
+    check_text(web_text);
+    check(!no_ampersand || web_text == decoded, "web references changed a page without '&'");
     reserve_room = code_page == 437;
     std::string text = finish(code_page);
     check_text(text);
