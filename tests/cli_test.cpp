@@ -125,6 +125,14 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
       {"--wrap with a sign", {"--wrap=+80", "page.html", "out.txt"}, none, 2,
        console("\n --wrap=+80: the width must be 0 or from 10 to 10000"), none, {}},
       {"--wrap without =", {"--wrap", "page.html", "out.txt"}, none, 2, console("\n unknown option: --wrap"), none, {}},
+      {"--web: the link file holds the URLs", {"--web", "page.html", "out.txt", "links.txt"}, none, 0, none, none,
+       {{"out.txt", kText}, {"links.txt", "x.html\r\n"}}},
+      {"--web with --wrap", {"--wrap=10", "--web", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", "Hello &\r\nbye\r\n"}}},
+      {"--web after the names", {"page.html", "out.txt", "--web"}, none, 2,
+       console("\n option after the file names: --web"), none, {}},
+      {"--web with a value", {"--web=1", "page.html", "out.txt"}, none, 2, console("\n unknown option: --web=1"), none,
+       {}},
   };
   for (const CommandCase& c : cases) {
     TempDir tmp;

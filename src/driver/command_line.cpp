@@ -15,6 +15,7 @@ void decide(Command& command, CommandAction action, const char* culprit = nullpt
 
 void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
+void set_web(Command& command) { command.web = true; }
 
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
@@ -47,6 +48,7 @@ constexpr OptionRow kOptions[] = {
     {"--help", ask_help, nullptr, nullptr},
     {"--version", ask_version, nullptr, nullptr},
     {"--wrap=", nullptr, set_wrap, "the width must be 0 or from 10 to 10000"},
+    {"--web", set_web, nullptr, nullptr},
 };
 
 // The row for an argument, and in *value the text after a value's '='.

@@ -33,6 +33,8 @@ struct Command {
   int name_count = 0;
   // --wrap=N: the console's width in columns; 0 wraps nothing.
   unsigned wrap_width = 0;
+  // --web: markup read as a browser of today reads it.
+  bool web = false;
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

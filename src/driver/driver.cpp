@@ -9,6 +9,7 @@
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
 #include "markup/markup_pass.h"
+#include "markup/web_markup.h"
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
@@ -125,10 +126,12 @@ struct Pass {
 };
 
 uint32_t code_page = 437;  // asked for once, when pass 2's streams are open
+bool web_markup = false;   // --web
 
 void run_markup(Stream* in, Stream* out) {
   code_page = query_code_page();
-  strip_markup(in, out, link_stream);
+  if (web_markup) strip_markup_web(in, out, link_stream);
+  else strip_markup(in, out, link_stream);
 }
 void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page); }
 
@@ -228,6 +231,7 @@ int zeb_main(int argc, char** argv) {
   // Passes 2 to 6, each reading the work stream that the one before wrote,
   // and the wrapping step when one is asked for.
   wrap_width = command.wrap_width;
+  web_markup = command.web;
   const Pass* run[kPassCount + 1];
   size_t steps = 0;
   for (size_t i = 0; i + 1 < kPassCount; ++i) run[steps++] = &kPasses[i];
