@@ -4,9 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "bytes/ascii.h"
 #include "bytes/scan.h"
+#include "bytes/text_index.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -32,7 +35,7 @@ enum class Content : uint8_t {
 };
 
 struct Element {
-  const char* name;  // lower case
+  const char* text;  // the name in upper case
   Break open;        // for the start tag
   Break close;       // for the end tag
   Content content;
@@ -48,93 +51,32 @@ constexpr Content M = Content::kMarkup;
 // end a line where the classic rows had none. A browser reads "</br>" as
 // "<br>".
 constexpr Element kElements[] = {
-    {"address", L, L, M},    {"article", L, L, M},  {"aside", L, L, M},       {"blockquote", L, L, M},
-    {"br", L, L, M},         {"caption", L, L, M},  {"center", L, L, M},      {"dd", L, L, M},
-    {"details", L, L, M},    {"dialog", L, L, M},   {"dir", L, L, M},         {"div", L, L, M},
-    {"dl", L, L, M},         {"dt", L, L, M},       {"fieldset", L, L, M},    {"figcaption", L, L, M},
-    {"figure", L, L, M},     {"footer", L, L, M},   {"form", L, L, M},        {"h1", B, B, M},
-    {"h2", B, B, M},         {"h3", B, B, M},       {"h4", B, B, M},          {"h5", B, B, M},
-    {"h6", B, B, M},         {"header", L, L, M},   {"hgroup", L, L, M},      {"hr", L, N, M},
-    {"legend", L, L, M},     {"lh", L, N, M},       {"li", L, L, M},          {"listing", L, L, M},
-    {"main", L, L, M},       {"menu", L, L, M},     {"nav", L, L, M},         {"ol", L, L, M},
-    {"p", B, B, M},          {"pre", L, L, M},      {"search", L, L, M},      {"section", L, L, M},
-    {"summary", L, L, M},    {"table", L, L, M},    {"td", L, L, M},          {"th", L, L, M},
-    {"tr", L, S, M},         {"ul", L, L, M},       {"xmp", L, L, M},
-    {"script", N, N, Content::kDropped},            {"style", N, N, Content::kDropped},
-    {"template", N, N, Content::kDropped},          {"textarea", N, N, Content::kText},
-    {"title", L, L, Content::kText},
+    {"ADDRESS", L, L, M},    {"ARTICLE", L, L, M},  {"ASIDE", L, L, M},       {"BLOCKQUOTE", L, L, M},
+    {"BR", L, L, M},         {"CAPTION", L, L, M},  {"CENTER", L, L, M},      {"DD", L, L, M},
+    {"DETAILS", L, L, M},    {"DIALOG", L, L, M},   {"DIR", L, L, M},         {"DIV", L, L, M},
+    {"DL", L, L, M},         {"DT", L, L, M},       {"FIELDSET", L, L, M},    {"FIGCAPTION", L, L, M},
+    {"FIGURE", L, L, M},     {"FOOTER", L, L, M},   {"FORM", L, L, M},        {"H1", B, B, M},
+    {"H2", B, B, M},         {"H3", B, B, M},       {"H4", B, B, M},          {"H5", B, B, M},
+    {"H6", B, B, M},         {"HEADER", L, L, M},   {"HGROUP", L, L, M},      {"HR", L, N, M},
+    {"LEGEND", L, L, M},     {"LH", L, N, M},       {"LI", L, L, M},          {"LISTING", L, L, M},
+    {"MAIN", L, L, M},       {"MENU", L, L, M},     {"NAV", L, L, M},         {"OL", L, L, M},
+    {"P", B, B, M},          {"PRE", L, L, M},      {"SEARCH", L, L, M},      {"SECTION", L, L, M},
+    {"SUMMARY", L, L, M},    {"TABLE", L, L, M},    {"TD", L, L, M},          {"TH", L, L, M},
+    {"TR", L, S, M},         {"UL", L, L, M},       {"XMP", L, L, M},
+    {"SCRIPT", N, N, Content::kDropped},            {"STYLE", N, N, Content::kDropped},
+    {"TEMPLATE", N, N, Content::kDropped},          {"TEXTAREA", N, N, Content::kText},
+    {"TITLE", L, L, Content::kText},
 };
 constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
 
-// No name of the table is longer.
-constexpr size_t kLongestName = 10;
+constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
 
-// A name of up to kLongestName bytes, upper-case letters taken as lower
-// case, as two numbers: its first eight bytes, then its length and the
-// bytes after them.
-struct NameKey {
-  uint64_t head;
-  uint64_t tail;
-  constexpr bool operator<(const NameKey& o) const { return head != o.head ? head < o.head : tail < o.tail; }
-  constexpr bool operator==(const NameKey& o) const = default;
-};
-
-constexpr unsigned char lower(unsigned char c) {
-  return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-constexpr NameKey name_key(const unsigned char* name, size_t n) {
-  NameKey k{0, n};
-  for (size_t i = 0; i < n && i < 8; ++i) k.head |= uint64_t{lower(name[i])} << (8 * i);
-  for (size_t i = 8; i < n; ++i) k.tail |= uint64_t{lower(name[i])} << (8 * (i - 7));
-  return k;
-}
-
-constexpr size_t text_length(const char* s) {
-  size_t n = 0;
-  while (s[n]) ++n;
-  return n;
-}
-
-struct IndexRow {
-  NameKey key;
-  uint8_t element;
-  constexpr bool operator<(const IndexRow& o) const { return key < o.key; }
-};
-
-constexpr std::array<IndexRow, kElementCount> make_index() {
-  std::array<IndexRow, kElementCount> rows{};
-  for (size_t i = 0; i < kElementCount; ++i) {
-    unsigned char name[kLongestName] = {};
-    size_t n = text_length(kElements[i].name);
-    for (size_t j = 0; j < n; ++j) name[j] = static_cast<unsigned char>(kElements[i].name[j]);
-    rows[i] = {name_key(name, n), static_cast<uint8_t>(i)};
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-constexpr auto kElementIndex = make_index();
-
-constexpr bool table_is_sound() {
-  for (size_t i = 0; i < kElementCount; ++i) {
-    size_t n = text_length(kElements[i].name);
-    if (n == 0 || n > kLongestName) return false;
-    for (size_t j = 0; j < n; ++j)
-      if (kElements[i].name[j] != static_cast<char>(lower(static_cast<unsigned char>(kElements[i].name[j]))))
-        return false;
-  }
-  for (size_t i = 1; i < kElementCount; ++i)
-    if (kElementIndex[i].key == kElementIndex[i - 1].key) return false;
-  return true;
-}
-static_assert(table_is_sound(), "every name is lower case, 1 to kLongestName bytes, and appears once");
-
-const Element* find_element(const unsigned char* name, size_t n) {
-  if (n > kLongestName) return nullptr;
-  IndexRow want{name_key(name, n), 0};
-  const IndexRow* at = std::lower_bound(kElementIndex.begin(), kElementIndex.end(), want);
-  return at != kElementIndex.end() && at->key == want.key ? &kElements[at->element] : nullptr;
+// The element named by the n bytes at `name`, in any case, or null. Reads
+// kIndexedText bytes at `name`, within the input's slack.
+inline const Element* find_element(const unsigned char* name, size_t n) {
+  static_assert(kIndexedText <= kReadSlack);
+  int row = kElementIndex.find_upper(name, n);
+  return row < 0 ? nullptr : &kElements[row];
 }
 
 // The byte classes of the tokenizer. Its white space is TAB, LF, FF, CR and
@@ -207,8 +149,8 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
         value.end = p;
       }
     }
-    if (href && !href->begin && name_end - name == 4 && lower(name[0]) == 'h' && lower(name[1]) == 'r' &&
-        lower(name[2]) == 'e' && lower(name[3]) == 'f')
+    if (href && !href->begin && name_end - name == 4 && upper_ascii(name[0]) == 'H' && upper_ascii(name[1]) == 'R' &&
+        upper_ascii(name[2]) == 'E' && upper_ascii(name[3]) == 'F')
       *href = value;
   }
 }
@@ -261,7 +203,7 @@ LinkReference read_link_reference(const unsigned char* amp, const unsigned char*
     return {static_cast<size_t>(p - amp), value};
   }
   for (const KnownName& k : kKnownNames) {
-    size_t n = text_length(k.name);
+    size_t n = std::strlen(k.name);
     if (static_cast<size_t>(end - p) < n || !std::equal(p, p + n, k.name)) continue;
     const unsigned char* after = p + n;
     if (after < end && *after == ';') return {static_cast<size_t>(after + 1 - amp), k.code_point};
@@ -406,14 +348,14 @@ const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   return gt + 1;
 }
 
-// The '<' of the first end tag of the element named [name, name + n) at or
-// after `p`: "</", the name in any case, then white space, '/' or '>'.
-// Without one, the end.
+// The '<' of the first end tag, at or after `p`, of the element whose
+// upper-case name is [name, name + n): "</", the name in any case, then
+// white space, '/' or '>'. Without one, the end.
 const unsigned char* find_end_tag(const WebPass& w, const unsigned char* p, const char* name, size_t n) {
   for (const unsigned char* lt = find_in(p, w.end, '<'); lt < w.end; lt = find_in(lt + 1, w.end, '<')) {
     if (static_cast<size_t>(w.end - lt) < n + 3 || lt[1] != '/') continue;
     size_t i = 0;
-    while (i < n && lower(lt[2 + i]) == static_cast<unsigned char>(name[i])) ++i;
+    while (i < n && upper_ascii(lt[2 + i]) == static_cast<unsigned char>(name[i])) ++i;
     if (i == n && (kClass[lt[2 + n]] & kNameEnd)) return lt;
   }
   return w.end;
@@ -432,7 +374,7 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   if (!e) return gt + 1;
   put_break(&w.out, e->open);
   if (e->content == Content::kMarkup) return gt + 1;
-  const unsigned char* close = find_end_tag(w, gt + 1, e->name, static_cast<size_t>(name_end - name));
+  const unsigned char* close = find_end_tag(w, gt + 1, e->text, static_cast<size_t>(name_end - name));
   if (e->content == Content::kText) put_text(&w.out, gt + 1, static_cast<size_t>(close - (gt + 1)));
   return close == w.end ? close : take_end_tag(w, close);
 }
