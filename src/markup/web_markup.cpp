@@ -22,7 +22,8 @@ constexpr size_t kTextPiece = 1 << 20;
 // What a tag leaves in the text.
 enum class Break : uint8_t {
   kNone,
-  kLine,   // LF
+  kLine,     // LF
+  kEndLine,  // LF, unless the text is at the start of a line already
   kBlank,  // LF CR LF, as the classic paragraph rows: an empty line once the line ends are finished
   kSpace,  // ' '
 };
@@ -41,31 +42,35 @@ struct Element {
   Content content;
 };
 
-constexpr Break N = Break::kNone, L = Break::kLine, B = Break::kBlank, S = Break::kSpace;
+constexpr Break N = Break::kNone, L = Break::kLine, E = Break::kEndLine, B = Break::kBlank, S = Break::kSpace;
 constexpr Content M = Content::kMarkup;
 
 // The elements that leave something in the text, or whose content is not
 // markup. The classic break rows keep their bytes (p and /p an empty line,
-// /tr a space, the others a line break), with two changes: headings get an
-// empty line before and after, as paragraphs do, and the end tags of blocks
-// end a line where the classic rows had none. A browser reads "</br>" as
-// "<br>".
+// /tr a space, the others a line break), but for the heading end tags:
+// headings get an empty line before and after, as paragraphs do. The other
+// blocks, and the end tags of blocks that the classic rows leave out, end
+// the line: a line break, unless the text is at the start of a line already,
+// so that blocks nested or in a row ("</div></div><div>") leave one line
+// break, not empty lines. The end tags of list items and of definition terms
+// and descriptions leave nothing, as the next item's tag breaks the line. A
+// browser reads "</br>" as "<br>".
 constexpr Element kElements[] = {
-    {"ADDRESS", L, L, M},    {"ARTICLE", L, L, M},  {"ASIDE", L, L, M},       {"BLOCKQUOTE", L, L, M},
-    {"BR", L, L, M},         {"CAPTION", L, L, M},  {"CENTER", L, L, M},      {"DD", L, L, M},
-    {"DETAILS", L, L, M},    {"DIALOG", L, L, M},   {"DIR", L, L, M},         {"DIV", L, L, M},
-    {"DL", L, L, M},         {"DT", L, L, M},       {"FIELDSET", L, L, M},    {"FIGCAPTION", L, L, M},
-    {"FIGURE", L, L, M},     {"FOOTER", L, L, M},   {"FORM", L, L, M},        {"H1", B, B, M},
+    {"ADDRESS", E, E, M},    {"ARTICLE", E, E, M},  {"ASIDE", E, E, M},       {"BLOCKQUOTE", E, E, M},
+    {"BR", L, L, M},         {"CAPTION", E, E, M},  {"CENTER", E, E, M},      {"DD", L, N, M},
+    {"DETAILS", E, E, M},    {"DIALOG", E, E, M},   {"DIR", E, E, M},         {"DIV", E, E, M},
+    {"DL", E, E, M},         {"DT", L, N, M},       {"FIELDSET", E, E, M},    {"FIGCAPTION", E, E, M},
+    {"FIGURE", E, E, M},     {"FOOTER", E, E, M},   {"FORM", E, E, M},        {"H1", B, B, M},
     {"H2", B, B, M},         {"H3", B, B, M},       {"H4", B, B, M},          {"H5", B, B, M},
-    {"H6", B, B, M},         {"HEADER", L, L, M},   {"HGROUP", L, L, M},      {"HR", L, N, M},
-    {"LEGEND", L, L, M},     {"LH", L, N, M},       {"LI", L, L, M},          {"LISTING", L, L, M},
-    {"MAIN", L, L, M},       {"MENU", L, L, M},     {"NAV", L, L, M},         {"OL", L, L, M},
-    {"P", B, B, M},          {"PRE", L, L, M},      {"SEARCH", L, L, M},      {"SECTION", L, L, M},
-    {"SUMMARY", L, L, M},    {"TABLE", L, L, M},    {"TD", L, L, M},          {"TH", L, L, M},
-    {"TR", L, S, M},         {"UL", L, L, M},       {"XMP", L, L, M},
+    {"H6", B, B, M},         {"HEADER", E, E, M},   {"HGROUP", E, E, M},      {"HR", L, N, M},
+    {"LEGEND", E, E, M},     {"LH", L, N, M},       {"LI", L, N, M},          {"LISTING", E, E, M},
+    {"MAIN", E, E, M},       {"MENU", E, E, M},     {"NAV", E, E, M},         {"OL", E, E, M},
+    {"P", B, B, M},          {"PRE", L, L, M},      {"SEARCH", E, E, M},      {"SECTION", E, E, M},
+    {"SUMMARY", E, E, M},    {"TABLE", E, E, M},    {"TD", L, L, M},          {"TH", E, E, M},
+    {"TR", L, S, M},         {"UL", L, L, M},       {"XMP", E, E, M},
     {"SCRIPT", N, N, Content::kDropped},            {"STYLE", N, N, Content::kDropped},
     {"TEMPLATE", N, N, Content::kDropped},          {"TEXTAREA", N, N, Content::kText},
-    {"TITLE", L, L, Content::kText},
+    {"TITLE", E, E, Content::kText},
 };
 constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
 
@@ -285,6 +290,9 @@ struct WebPass {
   Appender out;
   Stream* link;
   const unsigned char* end;
+  // Whether the text written ends in a line break, then nothing but spaces
+  // and TABs; true before any.
+  bool line_start = true;
   std::string url;  // a link's value with its references decoded
 };
 
@@ -296,25 +304,38 @@ void put_text(Appender* out, const unsigned char* text, size_t n) {
   else append_bytes(out, text, n);
 }
 
-void put_break(Appender* out, Break b) {
+// Text of the page, as it stands.
+void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+  put_text(&w.out, text, n);
+  const unsigned char* p = text + n;
+  while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
+  if (p > text) w.line_start = p[-1] == '\n';
+}
+
+void put_break(WebPass& w, Break b) {
+  Appender* out = &w.out;
   switch (b) {
     case Break::kNone:
-      return;
-    case Break::kLine:
-      append_byte(out, '\n');
       return;
     case Break::kSpace:
       append_byte(out, ' ');
       return;
+    case Break::kEndLine:
+      if (!w.line_start) append_byte(out, '\n');
+      break;
+    case Break::kLine:
+      append_byte(out, '\n');
+      break;
     case Break::kBlank: {
       unsigned char* o = append_room(out, 3);
       o[0] = '\n';
       o[1] = '\r';
       o[2] = '\n';
       out->cur += 3;
-      return;
+      break;
     }
   }
+  w.line_start = true;
 }
 
 // Markup that ends at the next '>' from `p`: returns past it, or the end.
@@ -344,7 +365,7 @@ const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   const unsigned char* gt = read_attributes(name_end, w.end, nullptr);
   if (gt == w.end) return gt;
-  if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(&w.out, e->close);
+  if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(w, e->close);
   return gt + 1;
 }
 
@@ -372,10 +393,10 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   if (href.begin) put_link(w.link, &w.url, href);
   const Element* e = find_element(name, static_cast<size_t>(name_end - name));
   if (!e) return gt + 1;
-  put_break(&w.out, e->open);
+  put_break(w, e->open);
   if (e->content == Content::kMarkup) return gt + 1;
   const unsigned char* close = find_end_tag(w, gt + 1, e->text, static_cast<size_t>(name_end - name));
-  if (e->content == Content::kText) put_text(&w.out, gt + 1, static_cast<size_t>(close - (gt + 1)));
+  if (e->content == Content::kText) put_page_text(w, gt + 1, static_cast<size_t>(close - (gt + 1)));
   return close == w.end ? close : take_end_tag(w, close);
 }
 
@@ -387,7 +408,7 @@ const unsigned char* take_markup(WebPass& w, const unsigned char* lt) {
   if (next == '/') {
     if (lt + 2 == end) {
       // "</" at the end of the input is text.
-      put_text(&w.out, lt, 2);
+      put_page_text(w, lt, 2);
       return end;
     }
     if (is_letter(lt[2])) return take_end_tag(w, lt);
@@ -400,6 +421,7 @@ const unsigned char* take_markup(WebPass& w, const unsigned char* lt) {
   }
   if (next == '?') return skip_to_gt(w, lt + 2);
   append_byte(&w.out, '<');
+  w.line_start = false;
   return lt + 1;
 }
 
@@ -415,7 +437,7 @@ void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
   while (pos < w.end) {
     const unsigned char* stop = static_cast<size_t>(w.end - pos) > kTextPiece ? pos + kTextPiece : w.end;
     const unsigned char* lt = find_in(pos, stop, '<');
-    put_text(&w.out, pos, static_cast<size_t>(lt - pos));
+    put_page_text(w, pos, static_cast<size_t>(lt - pos));
     pos = lt == stop ? stop : take_markup(w, lt);
     whole_input_passed(&in, pos);
   }
