@@ -161,6 +161,7 @@ for c in tests/fixtures/*/; do
   cp "$c/input.html" "$c/expected.txt" "$t/"
   wine_env "$c" "$t" "$(case_code_page "$c")"
   [ -f "$c/expected.links" ] && cp "$c/expected.links" "$t/"
+  [ -f "$c/options" ] && cp "$c/options" "$t/"
 done
 run_cases fixtures "$work/fixtures"
 phase "fixture cases under wine"

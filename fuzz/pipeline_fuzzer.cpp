@@ -6,13 +6,17 @@
 // tags, comments and lines: after the marker, 0xFE n b stands for the byte b
 // repeated n * 64 times (n = 0: one b, so 0xFE 0x00 0xFE is a plain 0xFE),
 // and every other byte stands for itself. Expansion stops at 24 KiB: room
-// to pass each limit twice, small enough to keep runs fast.
+// to pass each limit twice, small enough to keep runs fast. An input whose
+// last byte is from 0x80 to 0xBF (a UTF-8 continuation byte, as a page in
+// UTF-8 often ends) has its markup read as --web reads it.
 //
 // Checked on every input:
 //   - pass 1 keeps the length and turns exactly the NUL bytes into spaces;
 //   - the markup pass writes the same text with and without a link stream;
 //   - the link stream is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
+//     under --web, of lines that are not empty and hold no TAB or CR, with
+//     no byte up to the space at either end;
 //   - the wrapping step, at a width the input chooses, keeps every line
 //     within it and every byte but blanks and line ends;
 //   - pass 1 writes the same bytes when the HTML file is read from disk a
@@ -42,6 +46,7 @@
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
 #include "markup/markup_pass.h"
+#include "markup/web_markup.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
 #include "streams/whole_input.h"
@@ -105,6 +110,9 @@ void put_work_stream_checked(const char* name, const std::string& bytes) {
 // once and content grown by doubling must give the same bytes.
 bool reserve_room = true;
 
+// --web: the markup pass of today's pages.
+bool web = false;
+
 // One hand-over and one pass, as the driver does it: the work stream to
 // write is opened before the one to read, and both are closed after the
 // pass, the written one flushed first.
@@ -133,7 +141,10 @@ std::string strip(const std::string& html, const char* link_name) {
 
   Stream* link = link_name ? open_checked(link_name, "w type=memory") : nullptr;
   run_pass("__null_tmp__", "rb type=memory", "__tmp__", "w type=memory",
-           [link](Stream* in, Stream* out) { strip_markup(in, out, link); });
+           [link](Stream* in, Stream* out) {
+             if (web) strip_markup_web(in, out, link);
+             else strip_markup(in, out, link);
+           });
   if (link) {
     stream_flush(link);
     stream_close(link);
@@ -169,6 +180,19 @@ void check_links(const std::string& links) {
     check(record.find("href") != std::string::npos || record.find("HREF") != std::string::npos,
           "a link record holds neither href nor HREF");
     start = close + 2;
+  }
+}
+
+void check_web_links(const std::string& links) {
+  check(links.empty() || links.back() == '\n', "the last link line has no LF");
+  size_t start = 0;
+  for (size_t lf = links.find('\n'); lf != std::string::npos; lf = links.find('\n', lf + 1)) {
+    std::string line = links.substr(start, lf - start);
+    check(!line.empty(), "an empty link line");
+    check(line.find_first_of("\t\r") == std::string::npos, "a link line holds a TAB or CR");
+    check(static_cast<unsigned char>(line.front()) > ' ' && static_cast<unsigned char>(line.back()) > ' ',
+          "a link line begins or ends with a byte up to the space");
+    start = lf + 1;
   }
 }
 
@@ -246,11 +270,13 @@ void check_chunks_change_nothing(const std::string& html, size_t chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string html = expand(data, size);
+  web = size > 0 && data[size - 1] >= 0x80 && data[size - 1] <= 0xBF;
 
   reserve_room = true;
   std::string linked = strip(html, "__fuzz_links__");
   check_scrubbed(html, contents("__null_tmp__"));
-  check_links(contents("__fuzz_links__"));
+  if (web) check_web_links(contents("__fuzz_links__"));
+  else check_links(contents("__fuzz_links__"));
   reserve_room = false;
   std::string plain = strip(html, nullptr);
   check(plain == linked, "the markup pass wrote other text with a link stream");

@@ -143,6 +143,14 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n --to=852: the code page must be 437 or 850"), none, {}},
       {"--to=cp850", {"--to=cp850", "page.html", "out.txt"}, none, 2,
        console("\n --to=cp850: the code page must be 437 or 850"), none, {}},
+      {"--web: the link file holds the URLs", {"--web", "page.html", "out.txt", "links.txt"}, none, 0, none, none,
+       {{"out.txt", kText}, {"links.txt", "x.html\r\n"}}},
+      {"--web with --wrap", {"--wrap=10", "--web", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", "Hello &\r\nbye\r\n"}}},
+      {"--web after the names", {"page.html", "out.txt", "--web"}, none, 2,
+       console("\n option after the file names: --web"), none, {}},
+      {"--web with a value", {"--web=1", "page.html", "out.txt"}, none, 2, console("\n unknown option: --web=1"), none,
+       {}},
   };
   for (const CommandCase& c : cases) {
     TempDir tmp;

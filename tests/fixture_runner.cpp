@@ -11,10 +11,13 @@
 //                   it must hold these bytes; when absent, zeb is given two
 //                   names and must create no other file;
 //   env             optional: lines NAME=value added to zeb's environment
-//                   (blank lines and lines starting with '#' are skipped).
+//                   (blank lines and lines starting with '#' are skipped);
+//   options         optional: zeb's options, one a line, given before the
+//                   names (blank lines and lines starting with '#' skipped).
 //
-// zeb runs as `PROGRAM ARG... input.html output.txt [links.txt]` inside a
-// fresh temporary folder, so ARGs that name files must be absolute paths.
+// zeb runs as `PROGRAM ARG... [OPTION...] input.html output.txt [links.txt]`
+// inside a fresh temporary folder, so ARGs that name files must be absolute
+// paths.
 // PROGRAM is looked up in PATH when it holds no '/'. This lets the same cases
 // run through another launcher, e.g. `fixture_runner CASE /usr/bin/wine
 // /abs/zeb.exe`. The environment starts with LC_ALL=C, so that a case does
@@ -141,12 +144,20 @@ std::string resolve_program(const std::string& program) {
   return program;
 }
 
-bool read_env_file(const fs::path& file, std::vector<std::string>& env, std::string& problem) {
+// The lines of a case file that are neither blank nor comments.
+std::vector<std::string> meaningful_lines(const fs::path& file) {
+  std::vector<std::string> lines;
   std::istringstream in(read_file(file.string()));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+bool read_env_file(const fs::path& file, std::vector<std::string>& env, std::string& problem) {
+  for (const std::string& line : meaningful_lines(file)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) {
       problem = "bad line in env file: " + line;
@@ -179,6 +190,9 @@ bool run_case(const fs::path& case_dir, const std::string& program, const std::v
   TempDir tmp;
   write_file(tmp.path(kInput), read_file((case_dir / kInput).string()));
   std::vector<std::string> args = prefix;
+  if (fs::exists(case_dir / "options")) {
+    for (const std::string& option : meaningful_lines(case_dir / "options")) args.push_back(option);
+  }
   args.push_back(kInput);
   args.push_back(kText);
   if (with_links) args.push_back(kLinks);

@@ -16,6 +16,7 @@ void decide(Command& command, CommandAction action, const char* culprit = nullpt
 
 void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
+void set_web(Command& command) { command.web = true; }
 
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
@@ -48,6 +49,7 @@ bool names(const char* value, const char* word) {
 // as the WHATWG Encoding Standard reads labels (white space around it
 // dropped, letters in any case).
 bool set_from(Command& command, const char* value) {
+  command.from_given = true;
   command.detect_encoding = false;
   if (names(value, "auto")) {
     command.from = TextEncoding::kRaw;
@@ -89,6 +91,7 @@ constexpr OptionRow kOptions[] = {
     {"--wrap=", nullptr, set_wrap, "the width must be 0 or from 10 to 10000"},
     {"--from=", nullptr, set_from, "the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"},
     {"--to=", nullptr, set_to, "the code page must be 437 or 850"},
+    {"--web", set_web, nullptr, nullptr},
 };
 
 // The row for an argument, and in *value the text after a value's '='.
@@ -133,5 +136,8 @@ Command parse_command_line(int argc, char** argv) {
     ++command.name_count;
   }
   if (command.name_count < 2) decide(command, CommandAction::kMissingNames);
+  // Today's markup comes in today's encodings: --web lets the page tell,
+  // unless --from says otherwise.
+  if (command.web && !command.from_given) command.detect_encoding = true;
   return command;
 }

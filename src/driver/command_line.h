@@ -41,8 +41,12 @@ struct Command {
   // --from=auto, `detect_encoding` is set and the page decides.
   TextEncoding from = TextEncoding::kRaw;
   bool detect_encoding = false;
+  bool from_given = false;  // --from was on the command line
   // --to=437 or --to=850; 0: the code page of the locale or console.
   uint32_t code_page = 0;
+  // --web: markup read as a browser of today reads it; without --from, the
+  // page's encoding is detected as with --from=auto.
+  bool web = false;
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

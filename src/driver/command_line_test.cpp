@@ -51,3 +51,39 @@ TEST(CommandLine, TheFirstDecidingArgumentWinsAndNamesAreStillGathered) {
 }
 
 }  // namespace
+
+// What --from and --web together leave the run to read the page with,
+// whichever comes first.
+TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
+  struct EncodingCase {
+    std::vector<std::string> args;
+    bool web;
+    TextEncoding from;
+    bool detect;
+  };
+  const EncodingCase cases[] = {
+      {{}, false, TextEncoding::kRaw, false},
+      {{"--web"}, true, TextEncoding::kRaw, true},
+      {{"--web", "--from=raw"}, true, TextEncoding::kRaw, false},
+      {{"--from=utf-8", "--web"}, true, TextEncoding::kUtf8, false},
+      {{"--web", "--from=latin1"}, true, TextEncoding::kWindows1252, false},
+      {{"--from=auto"}, false, TextEncoding::kRaw, true},
+      {{"--from=auto", "--from=utf-8"}, false, TextEncoding::kUtf8, false},
+  };
+  for (const EncodingCase& c : cases) {
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("in.html");
+    args.push_back("out.txt");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Command command = parse_command_line(static_cast<int>(args.size()), argv.data());
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(command.action, CommandAction::kConvert) << shown;
+    EXPECT_EQ(command.web, c.web) << shown;
+    EXPECT_EQ(command.from, c.from) << shown;
+    EXPECT_EQ(command.detect_encoding, c.detect) << shown;
+  }
+}

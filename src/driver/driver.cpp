@@ -10,6 +10,7 @@
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
 #include "markup/markup_pass.h"
+#include "markup/web_markup.h"
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
@@ -130,6 +131,7 @@ uint32_t code_page = 437;  // asked for once, when pass 2's streams are open
 uint32_t chosen_code_page = 0;  // --to; 0: the locale's or console's
 TextReading reading;            // how pass 3 reads the text
 bool detect_from_page = false;  // --from=auto: decided from every byte of file1
+bool web_markup = false;        // --web
 
 void run_markup(Stream* in, Stream* out) {
   code_page = chosen_code_page != 0 ? chosen_code_page : query_code_page();
@@ -139,7 +141,8 @@ void run_markup(Stream* in, Stream* out) {
     BytesView page = stream_view_whole(in);
     reading.encoding = detect_encoding(page.data, page.size);
   }
-  strip_markup(in, out, link_stream);
+  if (web_markup) strip_markup_web(in, out, link_stream);
+  else strip_markup(in, out, link_stream);
 }
 void run_entities(Stream* in, Stream* out) { decode_entities(in, out, code_page, reading); }
 
@@ -242,6 +245,7 @@ int zeb_main(int argc, char** argv) {
   chosen_code_page = command.code_page;
   reading.encoding = command.from;
   detect_from_page = command.detect_encoding;
+  web_markup = command.web;
   const Pass* run[kPassCount + 1];
   size_t steps = 0;
   for (size_t i = 0; i + 1 < kPassCount; ++i) run[steps++] = &kPasses[i];

@@ -1,0 +1,445 @@
+#include "markup/web_markup.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "bytes/ascii.h"
+#include "bytes/scan.h"
+#include "bytes/text_index.h"
+#include "streams/appender.h"
+#include "streams/whole_input.h"
+
+namespace {
+
+// Text goes out in pieces of at most this many bytes, so that the input it
+// comes from can give its memory back while the output grows.
+constexpr size_t kTextPiece = 1 << 20;
+
+// What a tag leaves in the text.
+enum class Break : uint8_t {
+  kNone,
+  kLine,     // LF
+  kEndLine,  // LF, unless the text is at the start of a line already
+  kBlank,  // LF CR LF, as the classic paragraph rows: an empty line once the line ends are finished
+  kSpace,  // ' '
+};
+
+// What follows a start tag.
+enum class Content : uint8_t {
+  kMarkup,   // the page goes on as before
+  kDropped,  // nothing up to the matching end tag is shown
+  kText,     // everything up to the matching end tag is text, '<' included
+};
+
+struct Element {
+  const char* text;  // the name in upper case
+  Break open;        // for the start tag
+  Break close;       // for the end tag
+  Content content;
+};
+
+constexpr Break N = Break::kNone, L = Break::kLine, E = Break::kEndLine, B = Break::kBlank, S = Break::kSpace;
+constexpr Content M = Content::kMarkup;
+
+// The elements that leave something in the text, or whose content is not
+// markup. The classic break rows keep their bytes (p and /p an empty line,
+// /tr a space, the others a line break), but for the heading end tags:
+// headings get an empty line before and after, as paragraphs do. The other
+// blocks, and the end tags of blocks that the classic rows leave out, end
+// the line: a line break, unless the text is at the start of a line already,
+// so that blocks nested or in a row ("</div></div><div>") leave one line
+// break, not empty lines. The end tags of list items and of definition terms
+// and descriptions leave nothing, as the next item's tag breaks the line. A
+// browser reads "</br>" as "<br>".
+constexpr Element kElements[] = {
+    {"ADDRESS", E, E, M},    {"ARTICLE", E, E, M},  {"ASIDE", E, E, M},       {"BLOCKQUOTE", E, E, M},
+    {"BR", L, L, M},         {"CAPTION", E, E, M},  {"CENTER", E, E, M},      {"DD", L, N, M},
+    {"DETAILS", E, E, M},    {"DIALOG", E, E, M},   {"DIR", E, E, M},         {"DIV", E, E, M},
+    {"DL", E, E, M},         {"DT", L, N, M},       {"FIELDSET", E, E, M},    {"FIGCAPTION", E, E, M},
+    {"FIGURE", E, E, M},     {"FOOTER", E, E, M},   {"FORM", E, E, M},        {"H1", B, B, M},
+    {"H2", B, B, M},         {"H3", B, B, M},       {"H4", B, B, M},          {"H5", B, B, M},
+    {"H6", B, B, M},         {"HEADER", E, E, M},   {"HGROUP", E, E, M},      {"HR", L, N, M},
+    {"LEGEND", E, E, M},     {"LH", L, N, M},       {"LI", L, N, M},          {"LISTING", E, E, M},
+    {"MAIN", E, E, M},       {"MENU", E, E, M},     {"NAV", E, E, M},         {"OL", E, E, M},
+    {"P", B, B, M},          {"PRE", L, L, M},      {"SEARCH", E, E, M},      {"SECTION", E, E, M},
+    {"SUMMARY", E, E, M},    {"TABLE", E, E, M},    {"TD", L, L, M},          {"TH", E, E, M},
+    {"TR", L, S, M},         {"UL", L, L, M},       {"XMP", E, E, M},
+    {"SCRIPT", N, N, Content::kDropped},            {"STYLE", N, N, Content::kDropped},
+    {"TEMPLATE", N, N, Content::kDropped},          {"TEXTAREA", N, N, Content::kText},
+    {"TITLE", E, E, Content::kText},
+};
+constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
+
+constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
+
+// The element named by the n bytes at `name`, in any case, or null. Reads
+// kIndexedText bytes at `name`, within the input's slack.
+inline const Element* find_element(const unsigned char* name, size_t n) {
+  static_assert(kIndexedText <= kReadSlack);
+  int row = kElementIndex.find_upper(name, n);
+  return row < 0 ? nullptr : &kElements[row];
+}
+
+// The byte classes of the tokenizer. Its white space is TAB, LF, FF, CR and
+// the space (not VT).
+enum : unsigned char {
+  kSpace = 1,         // white space
+  kSpaceOrSlash = 2,  // skipped before an attribute's name
+  kNameEnd = 4,       // ends a tag's name: white space, '/', '>'
+  kAttrNameEnd = 8,   // ends an attribute's name: white space, '/', '>', '='
+  kUnquotedEnd = 16,  // ends an unquoted value: white space, '>'
+};
+
+constexpr std::array<unsigned char, 256> make_classes() {
+  std::array<unsigned char, 256> c{};
+  for (unsigned char s : {'\t', '\n', '\f', '\r', ' '}) c[s] = kSpace | kSpaceOrSlash | kNameEnd | kAttrNameEnd | kUnquotedEnd;
+  c['/'] = kSpaceOrSlash | kNameEnd | kAttrNameEnd;
+  c['>'] = kNameEnd | kAttrNameEnd | kUnquotedEnd;
+  c['='] = kAttrNameEnd;
+  return c;
+}
+constexpr auto kClass = make_classes();
+
+inline bool is_letter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+
+inline const unsigned char* skip(const unsigned char* p, const unsigned char* end, unsigned char cls) {
+  while (p < end && (kClass[*p] & cls)) ++p;
+  return p;
+}
+
+inline const unsigned char* skip_not(const unsigned char* p, const unsigned char* end, unsigned char cls) {
+  while (p < end && !(kClass[*p] & cls)) ++p;
+  return p;
+}
+
+inline const unsigned char* find_in(const unsigned char* p, const unsigned char* end, unsigned char c) {
+  return p + find_byte(p, static_cast<size_t>(end - p), c);
+}
+
+struct Span {
+  const unsigned char* begin = nullptr;
+  const unsigned char* end = nullptr;
+};
+
+// Reads the attributes of a tag from `p`, just past its name; returns its
+// '>', or `end` when the input ends first. With `href`, the value of the
+// first attribute named href (any case) goes there; an attribute without a
+// value has an empty one.
+const unsigned char* read_attributes(const unsigned char* p, const unsigned char* end, Span* href) {
+  for (;;) {
+    p = skip(p, end, kSpaceOrSlash);
+    if (p == end || *p == '>') return p;
+    // The first byte belongs to the name whatever it is, '=' included.
+    const unsigned char* name = p;
+    p = skip_not(p + 1, end, kAttrNameEnd);
+    const unsigned char* name_end = p;
+    Span value{p, p};
+    p = skip(p, end, kSpace);
+    if (p < end && *p == '=') {
+      p = skip(p + 1, end, kSpace);
+      if (p == end) return end;
+      if (*p == '"' || *p == '\'') {
+        value.begin = p + 1;
+        value.end = find_in(value.begin, end, *p);
+        if (value.end == end) return end;
+        p = value.end + 1;
+      } else {
+        // A '>' here leaves the value empty and ends the tag.
+        value.begin = p;
+        p = skip_not(p, end, kUnquotedEnd);
+        value.end = p;
+      }
+    }
+    if (href && !href->begin && name_end - name == 4 && upper_ascii(name[0]) == 'H' && upper_ascii(name[1]) == 'R' &&
+        upper_ascii(name[2]) == 'E' && upper_ascii(name[3]) == 'F')
+      *href = value;
+  }
+}
+
+// A reference in an attribute value: how many bytes it takes from its '&'
+// (0: none, the '&' is text) and its code point.
+struct LinkReference {
+  size_t length;
+  uint32_t code_point;
+};
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+struct KnownName {
+  const char* name;
+  uint32_t code_point;
+  bool without_semicolon;  // also read without its ';'
+};
+constexpr KnownName kKnownNames[] = {
+    {"amp", '&', true}, {"apos", '\'', false}, {"gt", '>', true}, {"lt", '<', true}, {"quot", '"', true},
+};
+
+inline int digit_value(unsigned char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && static_cast<unsigned char>((c | 0x20) - 'a') < 6) return (c | 0x20) - 'a' + 10;
+  return -1;
+}
+
+inline bool is_letter_or_digit(unsigned char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+
+// The reference at `amp`, read within [amp, end) as a browser reads one in
+// an attribute value: numeric ones of any code point (none, past U+10FFFF
+// and surrogates give U+FFFD), and the five names of XML. To be replaced by
+// the reader of the entity pass, which knows every name.
+LinkReference read_link_reference(const unsigned char* amp, const unsigned char* end) {
+  const unsigned char* p = amp + 1;
+  if (p < end && *p == '#') {
+    ++p;
+    bool hex = p < end && (*p | 0x20) == 'x';
+    if (hex) ++p;
+    const unsigned char* digits = p;
+    uint32_t value = 0;
+    for (int d; p < end && (d = digit_value(*p, hex)) >= 0; ++p) {
+      // Past the last code point the value stays there: no overflow.
+      value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+    }
+    if (p == digits) return {0, 0};
+    if (p < end && *p == ';') ++p;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = kReplacement;
+    return {static_cast<size_t>(p - amp), value};
+  }
+  for (const KnownName& k : kKnownNames) {
+    size_t n = std::strlen(k.name);
+    if (static_cast<size_t>(end - p) < n || !std::equal(p, p + n, k.name)) continue;
+    const unsigned char* after = p + n;
+    if (after < end && *after == ';') return {static_cast<size_t>(after + 1 - amp), k.code_point};
+    // In an attribute, a name without its ';' before '=' or a letter or
+    // digit is text.
+    if (!k.without_semicolon || (after < end && (*after == '=' || is_letter_or_digit(*after)))) return {0, 0};
+    return {static_cast<size_t>(after - amp), k.code_point};
+  }
+  return {0, 0};
+}
+
+// A code point as a URL holds it: ASCII as it is, any other as its UTF-8
+// bytes, each written %XX.
+void append_url_code_point(std::string* url, uint32_t cp) {
+  if (cp < 0x80) {
+    url->push_back(static_cast<char>(cp));
+    return;
+  }
+  unsigned char bytes[4];
+  size_t n;
+  if (cp < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
+    n = 2;
+  } else if (cp < 0x10000) {
+    bytes[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
+    n = 3;
+  } else {
+    bytes[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
+    n = 4;
+  }
+  for (size_t i = 1; i < n; ++i) bytes[i] = static_cast<unsigned char>(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < n; ++i) {
+    url->push_back('%');
+    url->push_back(kHex[bytes[i] >> 4]);
+    url->push_back(kHex[bytes[i] & 0xF]);
+  }
+}
+
+// One line of the link file for an href value: references decoded, bytes up
+// to the space (C0 controls and the space) cut from both ends and TAB, LF
+// and CR left out, as a URL parser does; nothing for an empty value.
+void put_link(Stream* link, std::string* scratch, Span value) {
+  const unsigned char* b = value.begin;
+  const unsigned char* e = value.end;
+  if (find_in(b, e, '&') != e) {
+    scratch->clear();
+    for (const unsigned char* p = b; p < e;) {
+      const unsigned char* amp = find_in(p, e, '&');
+      scratch->append(reinterpret_cast<const char*>(p), static_cast<size_t>(amp - p));
+      if (amp == e) break;
+      LinkReference r = read_link_reference(amp, e);
+      if (r.length == 0) {
+        scratch->push_back('&');
+        p = amp + 1;
+      } else {
+        append_url_code_point(scratch, r.code_point);
+        p = amp + r.length;
+      }
+    }
+    b = reinterpret_cast<const unsigned char*>(scratch->data());
+    e = b + scratch->size();
+  }
+  while (b < e && *b <= ' ') ++b;
+  while (e > b && e[-1] <= ' ') --e;
+  if (b == e) return;
+  const unsigned char* run = b;
+  for (const unsigned char* p = b; p < e; ++p) {
+    if (*p == '\t' || *p == '\n' || *p == '\r') {
+      stream_put_bytes(link, run, static_cast<size_t>(p - run));
+      run = p + 1;
+    }
+  }
+  stream_put_bytes(link, run, static_cast<size_t>(e - run));
+  stream_put(link, '\n');
+}
+
+struct WebPass {
+  Appender out;
+  Stream* link;
+  const unsigned char* end;
+  // Whether the text written ends in a line break, then nothing but spaces
+  // and TABs; true before any.
+  bool line_start = true;
+  std::string url;  // a link's value with its references decoded
+};
+
+void put_text(Appender* out, const unsigned char* text, size_t n) {
+  // The input can be read kReadSlack bytes past its end, so a short run is
+  // one fixed-size copy wherever it lies.
+  static_assert(kShortCopy <= kReadSlack);
+  if (n <= kShortCopy) append_short(out, text, n);
+  else append_bytes(out, text, n);
+}
+
+// Text of the page, as it stands.
+void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+  put_text(&w.out, text, n);
+  const unsigned char* p = text + n;
+  while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
+  if (p > text) w.line_start = p[-1] == '\n';
+}
+
+void put_break(WebPass& w, Break b) {
+  Appender* out = &w.out;
+  switch (b) {
+    case Break::kNone:
+      return;
+    case Break::kSpace:
+      append_byte(out, ' ');
+      return;
+    case Break::kEndLine:
+      if (!w.line_start) append_byte(out, '\n');
+      break;
+    case Break::kLine:
+      append_byte(out, '\n');
+      break;
+    case Break::kBlank: {
+      unsigned char* o = append_room(out, 3);
+      o[0] = '\n';
+      o[1] = '\r';
+      o[2] = '\n';
+      out->cur += 3;
+      break;
+    }
+  }
+  w.line_start = true;
+}
+
+// Markup that ends at the next '>' from `p`: returns past it, or the end.
+const unsigned char* skip_to_gt(const WebPass& w, const unsigned char* p) {
+  const unsigned char* gt = find_in(p, w.end, '>');
+  return gt == w.end ? gt : gt + 1;
+}
+
+// The comment whose "<!--" is at `lt`; returns where reading goes on.
+const unsigned char* skip_comment(const WebPass& w, const unsigned char* lt) {
+  const unsigned char* body = lt + 4;
+  const unsigned char* end = w.end;
+  if (body < end && body[0] == '>') return body + 1;
+  if (end - body >= 2 && body[0] == '-' && body[1] == '>') return body + 2;
+  for (const unsigned char* gt = find_in(body, end, '>'); gt < end; gt = find_in(gt + 1, end, '>')) {
+    size_t before = static_cast<size_t>(gt - body);
+    if (before >= 2 && gt[-1] == '-' && gt[-2] == '-') return gt + 1;
+    if (before >= 3 && gt[-1] == '!' && gt[-2] == '-' && gt[-3] == '-') return gt + 1;
+  }
+  return end;
+}
+
+// The end tag whose "</" is at `lt`, a letter after it; returns where reading
+// goes on.
+const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
+  const unsigned char* name = lt + 2;
+  const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
+  const unsigned char* gt = read_attributes(name_end, w.end, nullptr);
+  if (gt == w.end) return gt;
+  if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(w, e->close);
+  return gt + 1;
+}
+
+// The '<' of the first end tag, at or after `p`, of the element whose
+// upper-case name is [name, name + n): "</", the name in any case, then
+// white space, '/' or '>'. Without one, the end.
+const unsigned char* find_end_tag(const WebPass& w, const unsigned char* p, const char* name, size_t n) {
+  for (const unsigned char* lt = find_in(p, w.end, '<'); lt < w.end; lt = find_in(lt + 1, w.end, '<')) {
+    if (static_cast<size_t>(w.end - lt) < n + 3 || lt[1] != '/') continue;
+    size_t i = 0;
+    while (i < n && upper_ascii(lt[2 + i]) == static_cast<unsigned char>(name[i])) ++i;
+    if (i == n && (kClass[lt[2 + n]] & kNameEnd)) return lt;
+  }
+  return w.end;
+}
+
+// The start tag whose '<' is at `lt`, a letter after it; returns where
+// reading goes on.
+const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
+  const unsigned char* name = lt + 1;
+  const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
+  Span href;
+  const unsigned char* gt = read_attributes(name_end, w.end, w.link ? &href : nullptr);
+  if (gt == w.end) return gt;
+  if (href.begin) put_link(w.link, &w.url, href);
+  const Element* e = find_element(name, static_cast<size_t>(name_end - name));
+  if (!e) return gt + 1;
+  put_break(w, e->open);
+  if (e->content == Content::kMarkup) return gt + 1;
+  const unsigned char* close = find_end_tag(w, gt + 1, e->text, static_cast<size_t>(name_end - name));
+  if (e->content == Content::kText) put_page_text(w, gt + 1, static_cast<size_t>(close - (gt + 1)));
+  return close == w.end ? close : take_end_tag(w, close);
+}
+
+// The markup whose '<' is at `lt`; returns where reading goes on.
+const unsigned char* take_markup(WebPass& w, const unsigned char* lt) {
+  const unsigned char* end = w.end;
+  unsigned char next = lt + 1 < end ? lt[1] : 0;
+  if (is_letter(next)) return take_start_tag(w, lt);
+  if (next == '/') {
+    if (lt + 2 == end) {
+      // "</" at the end of the input is text.
+      put_page_text(w, lt, 2);
+      return end;
+    }
+    if (is_letter(lt[2])) return take_end_tag(w, lt);
+    if (lt[2] == '>') return lt + 3;
+    return skip_to_gt(w, lt + 2);
+  }
+  if (next == '!') {
+    if (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') return skip_comment(w, lt);
+    return skip_to_gt(w, lt + 2);
+  }
+  if (next == '?') return skip_to_gt(w, lt + 2);
+  append_byte(&w.out, '<');
+  w.line_start = false;
+  return lt + 1;
+}
+
+}  // namespace
+
+void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
+  WholeInput in = stream_take_whole(in_stream);
+  WebPass w;
+  appender_open(&w.out, out_stream);
+  w.link = link;
+  w.end = in.end;
+  const unsigned char* pos = in.begin;
+  while (pos < w.end) {
+    const unsigned char* stop = static_cast<size_t>(w.end - pos) > kTextPiece ? pos + kTextPiece : w.end;
+    const unsigned char* lt = find_in(pos, stop, '<');
+    put_page_text(w, pos, static_cast<size_t>(lt - pos));
+    pos = lt == stop ? stop : take_markup(w, lt);
+    whole_input_passed(&in, pos);
+  }
+  appender_close(&w.out);
+}
