@@ -244,6 +244,7 @@ int zeb_main(int argc, char** argv) {
   wrap_width = command.wrap_width;
   chosen_code_page = command.code_page;
   reading.encoding = command.from;
+  reading.web = command.web;
   detect_from_page = command.detect_encoding;
   web_markup = command.web;
   const Pass* run[kPassCount + 1];
