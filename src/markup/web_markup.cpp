@@ -1,15 +1,14 @@
 #include "markup/web_markup.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
+#include "entities/web_reference.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -160,66 +159,6 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
   }
 }
 
-// A reference in an attribute value: how many bytes it takes from its '&'
-// (0: none, the '&' is text) and its code point.
-struct LinkReference {
-  size_t length;
-  uint32_t code_point;
-};
-
-constexpr uint32_t kReplacement = 0xFFFD;
-
-struct KnownName {
-  const char* name;
-  uint32_t code_point;
-  bool without_semicolon;  // also read without its ';'
-};
-constexpr KnownName kKnownNames[] = {
-    {"amp", '&', true}, {"apos", '\'', false}, {"gt", '>', true}, {"lt", '<', true}, {"quot", '"', true},
-};
-
-inline int digit_value(unsigned char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && static_cast<unsigned char>((c | 0x20) - 'a') < 6) return (c | 0x20) - 'a' + 10;
-  return -1;
-}
-
-inline bool is_letter_or_digit(unsigned char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
-
-// The reference at `amp`, read within [amp, end) as a browser reads one in
-// an attribute value: numeric ones of any code point (none, past U+10FFFF
-// and surrogates give U+FFFD), and the five names of XML. To be replaced by
-// the reader of the entity pass, which knows every name.
-LinkReference read_link_reference(const unsigned char* amp, const unsigned char* end) {
-  const unsigned char* p = amp + 1;
-  if (p < end && *p == '#') {
-    ++p;
-    bool hex = p < end && (*p | 0x20) == 'x';
-    if (hex) ++p;
-    const unsigned char* digits = p;
-    uint32_t value = 0;
-    for (int d; p < end && (d = digit_value(*p, hex)) >= 0; ++p) {
-      // Past the last code point the value stays there: no overflow.
-      value = std::min<uint32_t>(value * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
-    }
-    if (p == digits) return {0, 0};
-    if (p < end && *p == ';') ++p;
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = kReplacement;
-    return {static_cast<size_t>(p - amp), value};
-  }
-  for (const KnownName& k : kKnownNames) {
-    size_t n = std::strlen(k.name);
-    if (static_cast<size_t>(end - p) < n || !std::equal(p, p + n, k.name)) continue;
-    const unsigned char* after = p + n;
-    if (after < end && *after == ';') return {static_cast<size_t>(after + 1 - amp), k.code_point};
-    // In an attribute, a name without its ';' before '=' or a letter or
-    // digit is text.
-    if (!k.without_semicolon || (after < end && (*after == '=' || is_letter_or_digit(*after)))) return {0, 0};
-    return {static_cast<size_t>(after - amp), k.code_point};
-  }
-  return {0, 0};
-}
-
 // A code point as a URL holds it: ASCII as it is, any other as its UTF-8
 // bytes, each written %XX.
 void append_url_code_point(std::string* url, uint32_t cp) {
@@ -260,12 +199,12 @@ void put_link(Stream* link, std::string* scratch, Span value) {
       const unsigned char* amp = find_in(p, e, '&');
       scratch->append(reinterpret_cast<const char*>(p), static_cast<size_t>(amp - p));
       if (amp == e) break;
-      LinkReference r = read_link_reference(amp, e);
+      WebReference r = read_web_reference(amp, e, true);
       if (r.length == 0) {
         scratch->push_back('&');
         p = amp + 1;
       } else {
-        append_url_code_point(scratch, r.code_point);
+        for (size_t i = 0; i < r.count; ++i) append_url_code_point(scratch, r.code_points[i]);
         p = amp + r.length;
       }
     }

@@ -119,6 +119,8 @@ std::vector<Case> link_cases() {
       {"a name without ';' before '=' or a letter or digit stays", "<a href='?x&lt=1&ampy&amp;z&gt-'>", "",
        "?x&lt=1&ampy&z>-\n"},
       {"no reference", "<a href='&bogus;&#;&#x;&;&'>", "", "&bogus;&#;&#x;&;&\n"},
+      {"every name of HTML, the older ones without ';' only before another byte",
+       "<a href='?q=&hellip;&fjlig;&copy=2&notit&not-&#150;'>", "", "?q=%E2%80%A6fj&copy=2&notit%C2%AC-%E2%80%93\n"},
       {"code points past ASCII percent-encoded", "<a href='&#233;&#x2014;&#x1F600;&#x7F;'>", "",
        "%C3%A9%E2%80%94%F0%9F%98%80\x7F\n"},
       {"zero, surrogates and past U+10FFFF: U+FFFD", "<a href='&#0;&#xD800;&#x110000;&#99999999999999999999;'>", "",
