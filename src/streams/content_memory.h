@@ -1,7 +1,9 @@
 // Memory for the content of work streams. A whole input passes through five
 // work streams, so how their memory is had and given back is a large part of
 // the run time: large blocks come straight from the operating system, grow
-// by moving pages rather than copying bytes, and may be backed by huge pages.
+// by moving pages rather than copying bytes, and may be backed by huge pages;
+// the pages a reader has passed are moved under the next bytes a writer
+// stores, so that the kernel does not clear a fresh page for each of them.
 #ifndef ZEB_STREAMS_CONTENT_MEMORY_H_
 #define ZEB_STREAMS_CONTENT_MEMORY_H_
 
