@@ -61,6 +61,7 @@ struct TextIndex {
 
   const Row* table;
   size_t longest;                    // no row text is longer
+  uint32_t lengths;                  // bit n set when some row text has n bytes
   uint64_t multiplier;
   unsigned short start[Groups + 1];  // entries of group g: entry[start[g], start[g + 1])
   Entry entry[Capacity];
@@ -75,7 +76,8 @@ struct TextIndex {
   int find_upper(const unsigned char* text, size_t size) const { return find_words(text, size, true); }
 
   int find_words(const unsigned char* text, size_t size, bool upper) const {
-    if (size > longest) return -1;
+    // Most texts looked up have a length no row has: they end here.
+    if (size > longest || (lengths >> size & 1) == 0) return -1;
     uint64_t first = text_word(text) & low_bytes(size);
     uint64_t second = size > 8 ? text_word(text + 8) & low_bytes(size - 8) : 0;
     if (upper) {
@@ -124,6 +126,7 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
     length[r] = n;
     key[r] = text_key(words[r][0], words[r][1], n);
     if (n > ix.longest) ix.longest = n;
+    ix.lengths |= uint32_t{1} << n;
   }
   // The multiplier that leaves the largest group smallest (rows that repeat
   // a text count here too: they share their group whatever the multiplier).

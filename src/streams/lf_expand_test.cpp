@@ -52,11 +52,25 @@ TEST(LfExpand, EveryLengthLfPlaceAndRoom) {
   }
 }
 
+// Long texts go 64 bytes at a time while both ends are far: blocks of LFs
+// only (each stores twice its size), of none, and LFs on the first and last
+// byte of a block, at every room, so that the block steps hand over to the
+// byte rule at each place near the room's end and near the source's end.
+TEST(LfExpand, BlocksAtEveryRoom) {
+  std::string every_third(300, 'y');
+  for (size_t k = 0; k < every_third.size(); k += 3) every_third[k] = '\n';
+  std::string block_edges(320, 'z');
+  for (size_t k = 63; k + 1 < block_edges.size(); k += 64) block_edges[k] = block_edges[k + 1] = '\n';
+  const std::string texts[] = {std::string(300, '\n'), std::string(300, 'x'), every_third, block_edges};
+  for (const std::string& src : texts)
+    for (size_t room = 0; room <= 2 * src.size() + 3; ++room) expect_both(src, room);
+}
+
 TEST(LfExpand, RandomTextsMatchThePerByteRule) {
   std::mt19937 rng(1616);
   const char alphabet[] = {'\n', '\r', 'a', '\0', '\xFF', '\x8A', ' ', '\x1A'};
   for (int round = 0; round < 2000; ++round) {
-    size_t size = rng() % 400;
+    size_t size = rng() % 700;
     unsigned sparse = 1 + rng() % 60;  // an LF or CR every ~sparse bytes
     std::string src(size, 'a');
     for (char& c : src) c = rng() % sparse == 0 ? alphabet[rng() % sizeof alphabet] : 'b';

@@ -506,7 +506,7 @@ int stream_flush(Stream* s) {
 
 int stream_reserve(Stream* s, size_t bytes) {
   if (!s->is_work || !s->writing) return -1;
-  return work_grow(s->work, bytes) ? 0 : -1;
+  return work_reserve(s->work, bytes) ? 0 : -1;
 }
 
 uint64_t stream_source_size(const Stream* s) {

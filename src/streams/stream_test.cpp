@@ -1,10 +1,12 @@
 #include "streams/stream.h"
 #include "streams/whole_input.h"
+#include "streams/appender.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -418,6 +420,49 @@ TEST(WholeInput, ReleaseBehindLeavesEveryUnreadByteInPlace) {
     stream_close(r);
   }
   stream_remove("__release__");
+}
+
+// Copies a work stream into another as a pass does: the reader gives back
+// what it has passed while the writer appends in uneven runs.
+void copy_as_a_pass(const char* from, const char* to, size_t reserve, unsigned seed) {
+  Stream* out = stream_open(to, "wb type=memory");
+  Stream* r = stream_open(from, "rb type=memory");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(r, nullptr);
+  stream_release_behind(r);
+  ASSERT_EQ(stream_reserve(out, reserve), 0);
+  WholeInput in = stream_take_whole(r);
+  Appender a;
+  appender_open(&a, out);
+  std::mt19937 rng(seed);
+  for (const unsigned char* at = in.begin; at < in.end;) {
+    size_t left = static_cast<size_t>(in.end - at);
+    size_t n = std::min<size_t>(left, rng() % 3 == 0 ? 1 + rng() % 40 : 1 + rng() % (3u << 20));
+    append_bytes(&a, at, n);
+    at += n;
+    whole_input_passed(&in, at);
+  }
+  EXPECT_EQ(appender_close(&a), 0);
+  stream_close(r);
+  stream_close(out);
+  stream_discard_content(from);
+}
+
+// Pages a reader gave back go under the room a writer opens next: a chain of
+// copies, each writer reserving the whole, about half, or nothing (so that
+// its content grows past room that such pages went under), must hand on
+// every byte unchanged.
+TEST(WholeInput, PagesGivenBackCarryNoBytesIntoTheNextContent) {
+  std::string content(23u << 20, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + (i * 11 + (i >> 12)) % 26);
+  put_work_stream("__chain0__", content);
+  const size_t reserves[] = {content.size() / 2, content.size(), 0, content.size() + 4096};
+  const char* names[] = {"__chain0__", "__chain1__", "__chain2__", "__chain3__", "__chain4__"};
+  for (size_t step = 0; step < 4; ++step) {
+    copy_as_a_pass(names[step], names[step + 1], reserves[step], static_cast<unsigned>(step) + 1);
+    EXPECT_TRUE(work_stream_bytes(names[step + 1]) == content) << "after copy " << step + 1;
+  }
+  for (const char* name : names) stream_remove(name);
 }
 
 // --- Disk files -----------------------------------------------------------

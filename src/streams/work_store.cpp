@@ -18,21 +18,64 @@ WorkStream* work_list = nullptr;  // every work stream of the process
 unsigned char* spare_block = nullptr;
 size_t spare_size = 0;
 
+// Room in a block is opened this many bytes at a time, a huge page or two,
+// so that the pages that readers gave back go under the bytes that a writer
+// is about to fill (content_refill), and only those.
+constexpr size_t kRoomStep = 2 << 20;
+
 // Every block keeps kReadSlack bytes past the content's room, so that a
 // whole input may be read a little past its end.
-void set_block(WorkStream* w, unsigned char* data, size_t block) {
-  w->data = data;
-  w->block = block;
-  w->capacity = block > kReadSlack ? block - kReadSlack : 0;
+size_t most_room(size_t block) { return block > kReadSlack ? block - kReadSlack : 0; }
+
+// Opens room up to the step boundary past `needed` (at most the block's
+// room), with pages given back by readers under it where there are any. The
+// bytes stored all lie below the room already open.
+void open_room(WorkStream* w, size_t needed) {
+  size_t most = most_room(w->block);
+  size_t room = needed / kRoomStep < most / kRoomStep ? (needed / kRoomStep + 1) * kRoomStep : most;
+  content_refill(w->data, w->block, w->capacity, room);
+  w->capacity = room;
 }
 
 bool take_spare(WorkStream* w, size_t needed) {
   if (!spare_block || spare_size < needed || spare_size <= w->block) return false;
   if (w->size > 0) std::memcpy(spare_block, w->data, w->size);
   if (w->data) content_free(w->data, w->block);
-  set_block(w, spare_block, spare_size);
+  w->data = spare_block;
+  w->block = spare_size;
+  // What lay past the bytes stored is no part of this content.
+  w->capacity = w->size;
   spare_block = nullptr;
   spare_size = 0;
+  return true;
+}
+
+// Makes the block hold at least `needed` bytes and the slack, growing
+// geometrically, so that a long run of single-byte writes costs amortised
+// constant time. The room open stays as it is.
+bool grow_block(WorkStream* w, size_t needed) {
+  if (needed > SIZE_MAX - kReadSlack) return false;
+  if (needed + kReadSlack <= w->block) return true;
+  if (take_spare(w, needed + kReadSlack)) return true;
+  size_t most = most_room(w->block);
+  size_t cap = most < 4096 ? 4096 : most;
+  needed += kReadSlack;
+  while (cap < needed) {
+    if (cap > SIZE_MAX / 2) {
+      cap = needed;
+      break;
+    }
+    cap *= 2;
+  }
+  size_t block = w->block;
+  unsigned char* data = system_calls->resize_content(w->data, &block, w->size, cap);
+  if (!data && cap > needed) {
+    // Doubling may ask too much where the exact size still fits.
+    data = system_calls->resize_content(w->data, &block, w->size, needed);
+  }
+  if (!data) return false;
+  w->data = data;
+  w->block = block;
   return true;
 }
 
@@ -69,27 +112,12 @@ void work_destroy(WorkStream* w) {
 
 bool work_grow(WorkStream* w, size_t needed) {
   if (needed <= w->capacity) return true;
-  if (needed > SIZE_MAX - kReadSlack) return false;
-  if (take_spare(w, needed + kReadSlack)) return true;
-  size_t cap = w->capacity < 4096 ? 4096 : w->capacity;
-  needed += kReadSlack;
-  while (cap < needed) {
-    if (cap > SIZE_MAX / 2) {
-      cap = needed;
-      break;
-    }
-    cap *= 2;
-  }
-  size_t block = w->block;
-  unsigned char* data = system_calls->resize_content(w->data, &block, w->size, cap);
-  if (!data && cap > needed) {
-    // Doubling may ask too much where the exact size still fits.
-    data = system_calls->resize_content(w->data, &block, w->size, needed);
-  }
-  if (!data) return false;
-  set_block(w, data, block);
+  if (!grow_block(w, needed)) return false;
+  open_room(w, needed);
   return true;
 }
+
+bool work_reserve(WorkStream* w, size_t bytes) { return grow_block(w, bytes); }
 
 void work_discard(WorkStream* w) {
   if (!w->data) return;

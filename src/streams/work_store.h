@@ -23,8 +23,15 @@ void work_destroy(WorkStream* w);
 // Makes room for at least `needed` bytes of content, keeping the bytes
 // stored. Grows geometrically, so that a long run of single-byte writes
 // costs amortised constant time. False when the memory cannot be had; the
-// content is then as it was.
+// content is then as it was. The room open (capacity) grows a step at a
+// time inside the block, so that the pages a reader gave back can go under
+// each step as the writer reaches it.
 bool work_grow(WorkStream* w, size_t needed);
+
+// Makes the block hold `bytes` of content, so that the content will not
+// have to move while it grows that far; opens no room. False when the
+// memory cannot be had; nothing changes then.
+bool work_reserve(WorkStream* w, size_t bytes);
 
 // Releases the content of a work stream that nothing will read again; it
 // then reads as empty. The larger of its block and the spare block is kept
