@@ -214,25 +214,36 @@ void build(CodePageSpellings* s, bool cp850) {
     char letter[2] = {kLatinExtendedA[k], '\0'};
     if (letter[0] != '*') add(kLatinExtendedAFirst + k, text_spelling(letter));
   }
-  auto by_code_point = [](const Entry& a, const Entry& b) { return a.code_point < b.code_point; };
-  std::stable_sort(s->upper, s->upper + n, by_code_point);
+  // Sorted in place by insertion, which keeps the order of the rules among
+  // equal code points and, unlike std::stable_sort, asks for no memory: the
+  // program needs nothing of the C++ runtime library.
+  for (size_t i = 1; i < n; ++i) {
+    Entry e = s->upper[i];
+    size_t j = i;
+    for (; j > 0 && s->upper[j - 1].code_point > e.code_point; --j) s->upper[j] = s->upper[j - 1];
+    s->upper[j] = e;
+  }
   auto same = [](const Entry& a, const Entry& b) { return a.code_point == b.code_point; };
   s->upper_count = static_cast<size_t>(std::unique(s->upper, s->upper + n, same) - s->upper);
 }
 
-CodePageSpellings built(bool cp850) {
-  CodePageSpellings s{};
-  build(&s, cp850);
-  return s;
-}
+// Built on first use, so that a run without decoding builds neither. The
+// program has one thread; plain flags rather than function-local statics
+// keep it free of the C++ runtime's guards.
+CodePageSpellings spellings_437;
+CodePageSpellings spellings_850;
+bool built_437 = false;
+bool built_850 = false;
 
 const CodePageSpellings& spellings(uint32_t code_page) {
-  if (code_page == 850) {
-    static const CodePageSpellings s850 = built(true);
-    return s850;
+  bool cp850 = code_page == 850;
+  CodePageSpellings& s = cp850 ? spellings_850 : spellings_437;
+  bool& built = cp850 ? built_850 : built_437;
+  if (!built) {
+    build(&s, cp850);
+    built = true;
   }
-  static const CodePageSpellings s437 = built(false);
-  return s437;
+  return s;
 }
 
 }  // namespace

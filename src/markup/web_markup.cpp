@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
@@ -159,12 +158,15 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
   }
 }
 
+// The most bytes a URL holds for one code point: four UTF-8 bytes as %XX.
+constexpr size_t kLongestUrlCodePoint = 12;
+
 // A code point as a URL holds it: ASCII as it is, any other as its UTF-8
-// bytes, each written %XX.
-void append_url_code_point(std::string* url, uint32_t cp) {
+// bytes, each written %XX. Writes to `out` and returns how many bytes.
+size_t url_code_point(uint32_t cp, unsigned char* out) {
   if (cp < 0x80) {
-    url->push_back(static_cast<char>(cp));
-    return;
+    out[0] = static_cast<unsigned char>(cp);
+    return 1;
   }
   unsigned char bytes[4];
   size_t n;
@@ -181,47 +183,67 @@ void append_url_code_point(std::string* url, uint32_t cp) {
   for (size_t i = 1; i < n; ++i) bytes[i] = static_cast<unsigned char>(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < n; ++i) {
-    url->push_back('%');
-    url->push_back(kHex[bytes[i] >> 4]);
-    url->push_back(kHex[bytes[i] & 0xF]);
+    out[3 * i] = '%';
+    out[3 * i + 1] = static_cast<unsigned char>(kHex[bytes[i] >> 4]);
+    out[3 * i + 2] = static_cast<unsigned char>(kHex[bytes[i] & 0xF]);
+  }
+  return 3 * n;
+}
+
+// Hands the bytes of an href value, references decoded, to `take(bytes,
+// size)` piece by piece, in order: runs of the page as they are, and the
+// bytes of each reference. Nothing is stored, so a value of any length
+// needs no memory.
+template <typename Take>
+void decode_href(Span value, Take take) {
+  for (const unsigned char* p = value.begin; p < value.end;) {
+    const unsigned char* amp = find_in(p, value.end, '&');
+    if (amp > p) take(p, static_cast<size_t>(amp - p));
+    if (amp == value.end) break;
+    WebReference r = read_web_reference(amp, value.end, true);
+    if (r.length == 0) {
+      take(amp, 1);
+      p = amp + 1;
+      continue;
+    }
+    unsigned char bytes[2 * kLongestUrlCodePoint];
+    size_t n = 0;
+    for (size_t i = 0; i < r.count; ++i) n += url_code_point(r.code_points[i], bytes + n);
+    take(bytes, n);
+    p = amp + r.length;
   }
 }
 
 // One line of the link file for an href value: references decoded, bytes up
 // to the space (C0 controls and the space) cut from both ends and TAB, LF
-// and CR left out, as a URL parser does; nothing for an empty value.
-void put_link(Stream* link, std::string* scratch, Span value) {
-  const unsigned char* b = value.begin;
-  const unsigned char* e = value.end;
-  if (find_in(b, e, '&') != e) {
-    scratch->clear();
-    for (const unsigned char* p = b; p < e;) {
-      const unsigned char* amp = find_in(p, e, '&');
-      scratch->append(reinterpret_cast<const char*>(p), static_cast<size_t>(amp - p));
-      if (amp == e) break;
-      WebReference r = read_web_reference(amp, e, true);
-      if (r.length == 0) {
-        scratch->push_back('&');
-        p = amp + 1;
-      } else {
-        for (size_t i = 0; i < r.count; ++i) append_url_code_point(scratch, r.code_points[i]);
-        p = amp + r.length;
+// and CR left out, as a URL parser does; nothing for an empty value. The
+// value is decoded twice: once to find where its ends are cut, once to
+// write what lies between.
+void put_link(Stream* link, Span value) {
+  constexpr size_t kNone = SIZE_MAX;
+  size_t at = 0, first = kNone, last = 0;
+  decode_href(value, [&](const unsigned char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i, ++at) {
+      if (bytes[i] <= ' ') continue;
+      if (first == kNone) first = at;
+      last = at + 1;
+    }
+  });
+  if (first == kNone) return;
+  at = 0;
+  decode_href(value, [&](const unsigned char* bytes, size_t n) {
+    size_t lo = first <= at ? 0 : first - at < n ? first - at : n;
+    size_t hi = last <= at ? 0 : last - at < n ? last - at : n;
+    at += n;
+    const unsigned char* run = bytes + lo;
+    for (size_t i = lo; i < hi; ++i) {
+      if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') {
+        stream_put_bytes(link, run, static_cast<size_t>(bytes + i - run));
+        run = bytes + i + 1;
       }
     }
-    b = reinterpret_cast<const unsigned char*>(scratch->data());
-    e = b + scratch->size();
-  }
-  while (b < e && *b <= ' ') ++b;
-  while (e > b && e[-1] <= ' ') --e;
-  if (b == e) return;
-  const unsigned char* run = b;
-  for (const unsigned char* p = b; p < e; ++p) {
-    if (*p == '\t' || *p == '\n' || *p == '\r') {
-      stream_put_bytes(link, run, static_cast<size_t>(p - run));
-      run = p + 1;
-    }
-  }
-  stream_put_bytes(link, run, static_cast<size_t>(e - run));
+    if (bytes + hi > run) stream_put_bytes(link, run, static_cast<size_t>(bytes + hi - run));
+  });
   stream_put(link, '\n');
 }
 
@@ -232,7 +254,6 @@ struct WebPass {
   // Whether the text written ends in a line break, then nothing but spaces
   // and TABs; true before any.
   bool line_start = true;
-  std::string url;  // a link's value with its references decoded
 };
 
 void put_text(Appender* out, const unsigned char* text, size_t n) {
@@ -329,7 +350,7 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   Span href;
   const unsigned char* gt = read_attributes(name_end, w.end, w.link ? &href : nullptr);
   if (gt == w.end) return gt;
-  if (href.begin) put_link(w.link, &w.url, href);
+  if (href.begin) put_link(w.link, href);
   const Element* e = find_element(name, static_cast<size_t>(name_end - name));
   if (!e) return gt + 1;
   put_break(w, e->open);
