@@ -11,6 +11,20 @@
 
 namespace {
 
+// Parses "zeb" and `args`; the strings outlive the Command that points into them.
+Command parse(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+std::string shown(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args) text += a + " ";
+  return text;
+}
+
 struct OrderCase {
   std::vector<std::string> args;
   CommandAction action;
@@ -34,23 +48,16 @@ TEST(CommandLine, TheFirstDecidingArgumentWinsAndNamesAreStillGathered) {
       {{"-", "--x"}, A::kOptionAfterNames, "--x", 1, nullptr},
   };
   for (const OrderCase& c : cases) {
-    // The Command points into these strings, which outlive it.
     std::vector<std::string> args = {"zeb"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Command command = parse_command_line(static_cast<int>(args.size()), argv.data());
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(command.action, c.action) << shown;
-    EXPECT_STREQ(command.culprit, c.culprit) << shown;
-    EXPECT_EQ(command.name_count, c.name_count) << shown;
-    EXPECT_STREQ(command.names[1], c.file2) << shown;
+    Command command = parse(args);
+    EXPECT_EQ(command.action, c.action) << shown(c.args);
+    EXPECT_STREQ(command.culprit, c.culprit) << shown(c.args);
+    EXPECT_EQ(command.name_count, c.name_count) << shown(c.args);
+    EXPECT_STREQ(command.names[1], c.file2) << shown(c.args);
   }
 }
 
-}  // namespace
 
 // What --from and --web together leave the run to read the page with,
 // whichever comes first.
@@ -75,15 +82,12 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back("in.html");
     args.push_back("out.txt");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Command command = parse_command_line(static_cast<int>(args.size()), argv.data());
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(command.action, CommandAction::kConvert) << shown;
-    EXPECT_EQ(command.web, c.web) << shown;
-    EXPECT_EQ(command.from, c.from) << shown;
-    EXPECT_EQ(command.detect_encoding, c.detect) << shown;
+    Command command = parse(args);
+    EXPECT_EQ(command.action, CommandAction::kConvert) << shown(c.args);
+    EXPECT_EQ(command.web, c.web) << shown(c.args);
+    EXPECT_EQ(command.from, c.from) << shown(c.args);
+    EXPECT_EQ(command.detect_encoding, c.detect) << shown(c.args);
   }
 }
+
+}  // namespace
