@@ -47,8 +47,13 @@ bool map_fixed(unsigned char* at, size_t size, int protection) {
   return true;
 }
 
+// Only where address space is plentiful: in a 32-bit process the keeping
+// area would take its 128 MiB from the largest page that fits, and moving
+// pages between mappings there was seen to crash (under qemu-i386).
+constexpr bool kKeepPages = sizeof(void*) >= 8;
+
 bool open_keep_area() {
-  if (keeping_off) return false;
+  if (!kKeepPages || keeping_off) return false;
   if (keep_area) return true;
   size_t size = kKeptSlots * kHugePage;
   void* p = mmap(nullptr, size + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
