@@ -74,10 +74,26 @@ constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
 
 constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
 
-// The element named by the n bytes at `name`, in any case, or null. Reads
-// kIndexedText bytes at `name`, within the input's slack.
+// Bit n of entry k: some element's name of n bytes begins with letter k
+// ('A' + k). Most tags of a page name no element, and most of those are
+// refused here, before their name is hashed.
+constexpr std::array<uint32_t, 26> make_lengths_by_letter() {
+  std::array<uint32_t, 26> lengths{};
+  for (const Element& e : kElements) {
+    size_t n = 0;
+    while (e.text[n]) ++n;
+    if (e.text[0] < 'A' || e.text[0] > 'Z' || n >= 32) throw "element names begin with a letter and are short";
+    lengths[static_cast<size_t>(e.text[0] - 'A')] |= uint32_t{1} << n;
+  }
+  return lengths;
+}
+constexpr auto kLengthsByLetter = make_lengths_by_letter();
+
+// The element named by the n bytes at `name`, in any case, or null; name[0]
+// is a letter. Reads kIndexedText bytes at `name`, within the input's slack.
 inline const Element* find_element(const unsigned char* name, size_t n) {
   static_assert(kIndexedText <= kReadSlack);
+  if (n >= 32 || (kLengthsByLetter[static_cast<unsigned char>((name[0] | 0x20) - 'a')] >> n & 1) == 0) return nullptr;
   int row = kElementIndex.find_upper(name, n);
   return row < 0 ? nullptr : &kElements[row];
 }
