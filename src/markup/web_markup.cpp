@@ -280,8 +280,10 @@ void put_text(Appender* out, const unsigned char* text, size_t n) {
   else append_bytes(out, text, n);
 }
 
-// Text of the page, as it stands.
-void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+// Text of the page, as it stands. A third of the runs between two tags are
+// empty.
+inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+  if (n == 0) return;
   put_text(&w.out, text, n);
   const unsigned char* p = text + n;
   while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
@@ -334,12 +336,20 @@ const unsigned char* skip_comment(const WebPass& w, const unsigned char* lt) {
   return end;
 }
 
+// The '>' of a tag whose name ends at `name_end`, or the end when the input
+// ends first; with `href`, as read_attributes. Most tags end right after
+// their name, with nothing to read.
+inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_end, Span* href) {
+  if (name_end < w.end && *name_end == '>') return name_end;
+  return read_attributes(name_end, w.end, href);
+}
+
 // The end tag whose "</" is at `lt`, a letter after it; returns where reading
 // goes on.
 const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 2;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
-  const unsigned char* gt = read_attributes(name_end, w.end, nullptr);
+  const unsigned char* gt = tag_gt(w, name_end, nullptr);
   if (gt == w.end) return gt;
   if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(w, e->close);
   return gt + 1;
@@ -364,7 +374,7 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   Span href;
-  const unsigned char* gt = read_attributes(name_end, w.end, w.link ? &href : nullptr);
+  const unsigned char* gt = tag_gt(w, name_end, w.link ? &href : nullptr);
   if (gt == w.end) return gt;
   if (href.begin) put_link(w.link, href);
   const Element* e = find_element(name, static_cast<size_t>(name_end - name));
