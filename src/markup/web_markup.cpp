@@ -290,7 +290,7 @@ inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (p > text) w.line_start = p[-1] == '\n';
 }
 
-void put_break(WebPass& w, Break b) {
+inline void put_break(WebPass& w, Break b) {
   Appender* out = &w.out;
   switch (b) {
     case Break::kNone:
@@ -346,7 +346,7 @@ inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_e
 
 // The end tag whose "</" is at `lt`, a letter after it; returns where reading
 // goes on.
-const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
+inline const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 2;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   const unsigned char* gt = tag_gt(w, name_end, nullptr);
