@@ -7,6 +7,7 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
+#include "bytes/vec.h"
 #include "entities/web_reference.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
@@ -134,6 +135,18 @@ inline const unsigned char* find_in(const unsigned char* p, const unsigned char*
   return p + find_byte(p, static_cast<size_t>(end - p), c);
 }
 
+// The same for a byte that is most often near: the 64 bytes at `p` are
+// looked at in one mask (the input's slack lets it reach past the end), the
+// rest by find_in.
+inline const unsigned char* find_near(const unsigned char* p, const unsigned char* end, unsigned char c) {
+  static_assert(kReadSlack >= 64);
+  if (uint64_t m = vec::mask64(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
+    const unsigned char* at = p + vec::first_bit(m);
+    return at < end ? at : end;
+  }
+  return end - p > 64 ? find_in(p + 64, end, c) : end;
+}
+
 struct Span {
   const unsigned char* begin = nullptr;
   const unsigned char* end = nullptr;
@@ -158,7 +171,7 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
       if (p == end) return end;
       if (*p == '"' || *p == '\'') {
         value.begin = p + 1;
-        value.end = find_in(value.begin, end, *p);
+        value.end = find_near(value.begin, end, *p);
         if (value.end == end) return end;
         p = value.end + 1;
       } else {
