@@ -7,6 +7,7 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
+#include "bytes/vec.h"
 #include "entities/web_reference.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
@@ -74,10 +75,26 @@ constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
 
 constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
 
-// The element named by the n bytes at `name`, in any case, or null. Reads
-// kIndexedText bytes at `name`, within the input's slack.
+// Bit n of entry k: some element's name of n bytes begins with letter k
+// ('A' + k). Most tags of a page name no element, and most of those are
+// refused here, before their name is hashed.
+constexpr std::array<uint32_t, 26> make_lengths_by_letter() {
+  std::array<uint32_t, 26> lengths{};
+  for (const Element& e : kElements) {
+    size_t n = 0;
+    while (e.text[n]) ++n;
+    if (e.text[0] < 'A' || e.text[0] > 'Z' || n >= 32) throw "element names begin with a letter and are short";
+    lengths[static_cast<size_t>(e.text[0] - 'A')] |= uint32_t{1} << n;
+  }
+  return lengths;
+}
+constexpr auto kLengthsByLetter = make_lengths_by_letter();
+
+// The element named by the n bytes at `name`, in any case, or null; name[0]
+// is a letter. Reads kIndexedText bytes at `name`, within the input's slack.
 inline const Element* find_element(const unsigned char* name, size_t n) {
   static_assert(kIndexedText <= kReadSlack);
+  if (n >= 32 || (kLengthsByLetter[static_cast<unsigned char>((name[0] | 0x20) - 'a')] >> n & 1) == 0) return nullptr;
   int row = kElementIndex.find_upper(name, n);
   return row < 0 ? nullptr : &kElements[row];
 }
@@ -118,6 +135,18 @@ inline const unsigned char* find_in(const unsigned char* p, const unsigned char*
   return p + find_byte(p, static_cast<size_t>(end - p), c);
 }
 
+// The same for a byte that is most often near: the 64 bytes at `p` are
+// looked at in one mask (the input's slack lets it reach past the end), the
+// rest by find_in.
+inline const unsigned char* find_near(const unsigned char* p, const unsigned char* end, unsigned char c) {
+  static_assert(kReadSlack >= 64);
+  if (uint64_t m = vec::mask64(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
+    const unsigned char* at = p + vec::first_bit(m);
+    return at < end ? at : end;
+  }
+  return end - p > 64 ? find_in(p + 64, end, c) : end;
+}
+
 struct Span {
   const unsigned char* begin = nullptr;
   const unsigned char* end = nullptr;
@@ -142,7 +171,7 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
       if (p == end) return end;
       if (*p == '"' || *p == '\'') {
         value.begin = p + 1;
-        value.end = find_in(value.begin, end, *p);
+        value.end = find_near(value.begin, end, *p);
         if (value.end == end) return end;
         p = value.end + 1;
       } else {
@@ -264,15 +293,17 @@ void put_text(Appender* out, const unsigned char* text, size_t n) {
   else append_bytes(out, text, n);
 }
 
-// Text of the page, as it stands.
-void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+// Text of the page, as it stands. A third of the runs between two tags are
+// empty.
+inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+  if (n == 0) return;
   put_text(&w.out, text, n);
   const unsigned char* p = text + n;
   while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
   if (p > text) w.line_start = p[-1] == '\n';
 }
 
-void put_break(WebPass& w, Break b) {
+inline void put_break(WebPass& w, Break b) {
   Appender* out = &w.out;
   switch (b) {
     case Break::kNone:
@@ -318,12 +349,20 @@ const unsigned char* skip_comment(const WebPass& w, const unsigned char* lt) {
   return end;
 }
 
+// The '>' of a tag whose name ends at `name_end`, or the end when the input
+// ends first; with `href`, as read_attributes. Most tags end right after
+// their name, with nothing to read.
+inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_end, Span* href) {
+  if (name_end < w.end && *name_end == '>') return name_end;
+  return read_attributes(name_end, w.end, href);
+}
+
 // The end tag whose "</" is at `lt`, a letter after it; returns where reading
 // goes on.
-const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
+inline const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 2;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
-  const unsigned char* gt = read_attributes(name_end, w.end, nullptr);
+  const unsigned char* gt = tag_gt(w, name_end, nullptr);
   if (gt == w.end) return gt;
   if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(w, e->close);
   return gt + 1;
@@ -348,7 +387,7 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   Span href;
-  const unsigned char* gt = read_attributes(name_end, w.end, w.link ? &href : nullptr);
+  const unsigned char* gt = tag_gt(w, name_end, w.link ? &href : nullptr);
   if (gt == w.end) return gt;
   if (href.begin) put_link(w.link, href);
   const Element* e = find_element(name, static_cast<size_t>(name_end - name));

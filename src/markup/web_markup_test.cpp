@@ -177,6 +177,29 @@ void check(const std::vector<Case>& cases) {
 
 TEST(WebMarkup, TagForms) { check(tag_cases()); }
 
+// Every element that ends the line when it opens and when it closes, its
+// name in lower, upper and mixed case: a name is looked up by its letters and
+// its length, and no element may be lost on the way.
+TEST(WebMarkup, EveryBlockElementInAnyCase) {
+  const char* const names[] = {"address", "article", "aside",   "blockquote", "caption", "center", "details",
+                               "dialog",  "dir",     "div",     "dl",         "fieldset", "figcaption", "figure",
+                               "footer",  "form",    "header",  "hgroup",     "legend",  "listing", "main",
+                               "menu",    "nav",     "ol",      "search",     "section", "summary", "table",
+                               "th",      "xmp"};
+  std::vector<Case> cases;
+  for (const char* name : names) {
+    std::string lower = name, upper, mixed;
+    for (size_t i = 0; i < lower.size(); ++i) {
+      char u = static_cast<char>(lower[i] - 'a' + 'A');
+      upper += u;
+      mixed += i % 2 ? u : lower[i];
+    }
+    cases.push_back({name, "a<" + lower + ">b</" + upper + ">c<" + mixed + " id=x>d</" + mixed + "\n>e",
+                     "a\nb\nc\nd\ne", ""});
+  }
+  check(cases);
+}
+
 TEST(WebMarkup, ScriptStyleTemplateAndText) { check(content_cases()); }
 
 TEST(WebMarkup, LinkFile) { check(link_cases()); }
