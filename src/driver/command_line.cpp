@@ -33,17 +33,9 @@ bool set_wrap(Command& command, const char* value) {
   return true;
 }
 
-bool is_label_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-// Whether `value`, without white space around it, is `word` (lower case)
-// in any case.
-bool names(const char* value, const char* word) {
-  while (is_label_space(*value)) ++value;
-  for (; *word; ++value, ++word)
-    if ((*value >= 'A' && *value <= 'Z' ? *value + ('a' - 'A') : *value) != *word) return false;
-  while (is_label_space(*value)) ++value;
-  return *value == '\0';
-}
+// Whether `value` is `word`, read as an encoding label is read (white space
+// around it dropped, letters in any case).
+bool names(const char* value, const char* word) { return label_reads_as(value, std::strlen(value), word); }
 
 // --from=ENCODING: auto, raw, or a label of UTF-8 or windows-1252, all read
 // as the WHATWG Encoding Standard reads labels (white space around it

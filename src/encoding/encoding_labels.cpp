@@ -118,17 +118,20 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
-WebEncoding encoding_for_label(const char* label, size_t size) {
+bool label_reads_as(const char* label, size_t size, const char* name) {
   while (size > 0 && is_label_space(*label)) {
     ++label;
     --size;
   }
   while (size > 0 && is_label_space(label[size - 1])) --size;
-  for (const Label& l : kLabels) {
-    if (std::strlen(l.text) != size) continue;
-    size_t i = 0;
-    while (i < size && lower(label[i]) == l.text[i]) ++i;
-    if (i == size) return l.encoding;
-  }
+  if (std::strlen(name) != size) return false;
+  size_t i = 0;
+  while (i < size && lower(label[i]) == name[i]) ++i;
+  return i == size;
+}
+
+WebEncoding encoding_for_label(const char* label, size_t size) {
+  for (const Label& l : kLabels)
+    if (label_reads_as(label, size, l.text)) return l.encoding;
   return WebEncoding::kNone;
 }

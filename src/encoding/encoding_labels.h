@@ -21,4 +21,7 @@ enum class WebEncoding : unsigned char {
 // dropped, ASCII letters in any case.
 WebEncoding encoding_for_label(const char* label, size_t size);
 
+// Whether `label`, read that way, is `name` (lower case, no white space).
+bool label_reads_as(const char* label, size_t size, const char* name);
+
 #endif  // ZEB_ENCODING_ENCODING_LABELS_H_
