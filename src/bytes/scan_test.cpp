@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,24 @@ TEST(Vec, MasksNameEveryByte) {
       ASSERT_EQ(range & ~bit, 0u);
     }
   }
+}
+
+// Bit counts against a bit-by-bit count: single bits at every place, their
+// complements, and random masks of every density.
+TEST(Vec, CountBitsMatchesALoop) {
+  auto loop = [](uint64_t m) {
+    unsigned n = 0;
+    for (int k = 0; k < 64; ++k) n += (m >> k) & 1;
+    return n;
+  };
+  std::vector<uint64_t> masks = {0, ~uint64_t{0}, 0x5555555555555555u, 0x8000000000000001u};
+  for (int k = 0; k < 64; ++k) {
+    masks.push_back(uint64_t{1} << k);
+    masks.push_back(~(uint64_t{1} << k));
+  }
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 1000; ++i) masks.push_back(random() & random() & random());
+  for (uint64_t m : masks) ASSERT_EQ(vec::count_bits(m), loop(m)) << std::hex << m;
 }
 
 TEST(Ascii, ClassesAreFixed) {

@@ -109,6 +109,19 @@ inline uint64_t mask64(const unsigned char* p, Classify classify) {
 inline unsigned first_bit(uint64_t m) { return static_cast<unsigned>(__builtin_ctzll(m)); }
 // The index of the highest set bit of a mask that is not 0.
 inline unsigned last_bit(uint64_t m) { return 63u - static_cast<unsigned>(__builtin_clzll(m)); }
+// How many bits of m are set. Without the popcnt instruction (x86-64 as a
+// whole does not promise it) the compiler would call a library function;
+// the arithmetic here is a dozen instructions in line.
+inline unsigned count_bits(uint64_t m) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+  return static_cast<unsigned>(__builtin_popcountll(m));
+#else
+  m = m - ((m >> 1) & 0x5555555555555555u);
+  m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((m * 0x0101010101010101u) >> 56);
+#endif
+}
 // The bits below bit k (k from 0 to 64).
 inline uint64_t below(unsigned k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
 

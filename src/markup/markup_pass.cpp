@@ -1,6 +1,5 @@
 #include "markup/markup_pass.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,42 +47,102 @@ void put_comment_message(Appender* out) {
   append_bytes(out, reinterpret_cast<const unsigned char*>(kCommentMessage), sizeof kCommentMessage - 1);
 }
 
-// The '<' and '>' of the 64 bytes of input at `at`: bit k for at[k]. The
-// bytes may reach past the end of the data into the input's slack; every
-// search stops at a limit no further than the end, so the bits of those
-// bytes, which come after every bit of the data, are never taken.
-struct Marks {
-  const unsigned char* at;
-  uint64_t lt;
-  uint64_t gt;
+// The '<' and '>' of the input, found one block of input at a time (one
+// vector classification per 64 bytes) and kept as offsets in order, so that
+// reading the tags is a walk along a list: the text before a tag ends at the
+// next '<' of the list and the tag at the next '>', and the branches that
+// tell the two apart almost always go the same way.
+constexpr size_t kMarkBlock = 4096;
+
+struct MarkList {
+  const unsigned char* block;      // the offsets count from here
+  const unsigned char* block_end;  // the bytes of the block end here (never past end)
+  const unsigned char* end;        // the end of the data
+  size_t count;                    // marks in the block
+  size_t next;                     // the next one to take
+  // A 64-byte step writes 8 or 16 offsets whatever it finds; the unused
+  // ones are written over by the next step.
+  uint32_t at[kMarkBlock + 16];
 };
 
-inline void mark(Marks* w, const unsigned char* at) {
-  static_assert(kReadSlack >= 64);
-  w->at = at;
-  w->lt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '<'); });
-  w->gt = vec::mask64(at, [](vec::Bytes v) { return vec::eq(v, '>'); });
+// The offsets of the bits of m (bit k for the byte `base + k`), in order.
+// The first 8 and, for a full step, 16 are written without looking at how
+// many there are: most steps hold fewer, and a loop that stops at the last
+// one would guess its end wrong at almost every step.
+inline void put_marks(MarkList* l, uint64_t m, uint32_t base) {
+  // The top bit, added for the search only, gives a mask with no bit left
+  // an index (a wrong one, never kept) without a branch on it: it changes
+  // the lowest set bit of no mask that has one.
+  constexpr uint64_t kTop = uint64_t{1} << 63;
+  uint32_t* o = l->at + l->count;
+  size_t n = vec::count_bits(m);
+  for (size_t i = 0; i < 8; ++i) {
+    o[i] = base + vec::first_bit(m | kTop);
+    m &= m - 1;
+  }
+  if (n > 8) {
+    for (size_t i = 8; i < 16; ++i) {
+      o[i] = base + vec::first_bit(m | kTop);
+      m &= m - 1;
+    }
+    for (size_t i = 16; m != 0; ++i) {
+      o[i] = base + vec::first_bit(m);
+      m &= m - 1;
+    }
+  }
+  l->count += n;
 }
 
-// The first '<' (Which = &Marks::lt) or '>' (&Marks::gt) in [p, stop), or
-// stop; w->at <= p <= stop <= end. Most tokens are found in the window of
-// the token before; a window is marked only when a search runs off it, or
-// when reading jumped past it.
-template <uint64_t Marks::*Which>
-inline const unsigned char* next_mark(Marks* w, const unsigned char* p, const unsigned char* stop) {
-  size_t off = static_cast<size_t>(p - w->at);
-  if (off >= 64) {
-    mark(w, p);
-    off = 0;
+// Lists the marks of the block that starts at `from` (from <= end). The
+// 64-byte steps look past the block and past the end of the data, never
+// more than 63 bytes, which the input's slack allows anywhere in it; the
+// bits of those bytes are dropped.
+void index_block(MarkList* l, const unsigned char* from) {
+  static_assert(kReadSlack >= 64);
+  const unsigned char* stop = static_cast<size_t>(l->end - from) > kMarkBlock ? from + kMarkBlock : l->end;
+  l->block = from;
+  l->block_end = stop;
+  l->count = 0;
+  l->next = 0;
+  for (const unsigned char* p = from; p < stop; p += 64) {
+    uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '>')); });
+    size_t left = static_cast<size_t>(stop - p);
+    if (left < 64) m &= vec::below(static_cast<unsigned>(left));
+    put_marks(l, m, static_cast<uint32_t>(p - from));
   }
-  uint64_t m = w->*Which & ~vec::below(static_cast<unsigned>(off));
-  while (m == 0) {
-    if (w->at + 64 >= stop) return stop;
-    mark(w, w->at + 64);
-    m = w->*Which;
+}
+
+void open_marks(MarkList* l, const unsigned char* begin, const unsigned char* end) {
+  l->end = end;
+  index_block(l, begin);
+}
+
+// The next '<' or '>' of the input, or the end of the data when there is
+// none; each is taken once.
+inline const unsigned char* take_mark(MarkList* l) {
+  while (l->next == l->count) {
+    if (l->block_end == l->end) return l->end;
+    index_block(l, l->block_end);
   }
-  const unsigned char* at = w->at + vec::first_bit(m);
-  return at < stop ? at : stop;
+  return l->block + l->at[l->next++];
+}
+
+// The first '<' at or after the last mark taken, or end.
+inline const unsigned char* take_lt(MarkList* l) {
+  const unsigned char* p;
+  do p = take_mark(l);
+  while (p < l->end && *p != '<');
+  return p;
+}
+
+// The first '>' at or after the last mark taken if it lies before `stop`
+// (stop <= end); else stop, and the list has run past it: reading that goes
+// on at `stop` must index again from there.
+inline const unsigned char* take_gt(MarkList* l, const unsigned char* stop) {
+  const unsigned char* p;
+  do p = take_mark(l);
+  while (p < stop && *p != '>');
+  return p < stop ? p : stop;
 }
 
 // The n-th '-' (n > 0) of [p, stop), or stop when there are fewer; *seen
@@ -97,7 +156,7 @@ const unsigned char* nth_dash(const unsigned char* p, const unsigned char* stop,
     uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, '-'); });
     size_t left = static_cast<size_t>(stop - p);
     if (left < 64) m &= vec::below(static_cast<unsigned>(left));
-    size_t k = static_cast<size_t>(std::popcount(m));
+    size_t k = vec::count_bits(m);
     if (count + k >= n) {
       for (size_t skip = n - count - 1; skip > 0; --skip) m &= m - 1;
       *seen = n;
@@ -116,8 +175,8 @@ const unsigned char* nth_dash(const unsigned char* p, const unsigned char* stop,
 // (reading goes on after the dash that reached the count), when that '>' is
 // the byte that reaches the count (it ends the comment all the same), and
 // when the data ends first.
-const unsigned char* skip_comment(Appender* out, Marks* w, const unsigned char* p, const unsigned char* end) {
-  const unsigned char* gt = next_mark<&Marks::gt>(w, p, end);
+const unsigned char* skip_comment(Appender* out, MarkList* l, const unsigned char* p, const unsigned char* end) {
+  const unsigned char* gt = take_gt(l, end);
   size_t dashes = 0;
   // Fewer bytes than that cannot hold the dashes that matter: most comments
   // are never counted.
@@ -125,6 +184,7 @@ const unsigned char* skip_comment(Appender* out, Marks* w, const unsigned char* 
     const unsigned char* cut = nth_dash(p, gt, kCommentCutDash, &dashes);
     if (cut < gt) {
       put_comment_message(out);
+      index_block(l, cut + 1);
       return cut + 1;
     }
   }
@@ -164,7 +224,7 @@ constexpr uint64_t kTableCellMask = 0xFFu | 0xDFu << 8 | 0xDFu << 16 | uint64_t{
 int tag_break(const unsigned char* tag, size_t count) {
   static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
   static_assert(kIndexedText <= kReadSlack, "the search reads within the input's slack");
-  if (count >= 4 && (text_word(tag) & kTableCellMask) == kTableCellWord) return kTableCell;
+  if ((text_word(tag) & kTableCellMask) == kTableCellWord) return kTableCell;
   return kBreakTagIndex.find_upper(tag, count);
 }
 
@@ -190,12 +250,13 @@ void put_break(Appender* out, int row) {
 // quotes do not hide one, and a '<' is one more byte of the tag. A tag that
 // the end of the data or kLongestTag cuts off goes into the text as it is,
 // and is neither a link nor a break.
-const unsigned char* take_tag(Appender* out, Marks* w, const unsigned char* lt, const unsigned char* end, Stream* link) {
+const unsigned char* take_tag(Appender* out, MarkList* l, const unsigned char* lt, const unsigned char* end, Stream* link) {
   // Where the tag is cut off unless its '>' comes first.
   const unsigned char* cut = static_cast<size_t>(end - lt) > kLongestTag + 1 ? lt + kLongestTag + 1 : end;
-  const unsigned char* gt = next_mark<&Marks::gt>(w, lt + 1, cut);
+  const unsigned char* gt = take_gt(l, cut);
   if (gt == cut) {
     append_bytes(out, lt, static_cast<size_t>(cut - lt));
+    if (cut < end) index_block(l, cut);
     return cut;
   }
   size_t count = static_cast<size_t>(gt - lt);
@@ -211,6 +272,16 @@ bool opens_comment(const unsigned char* lt, const unsigned char* end) {
   return end - lt >= 4 && lt[1] == '!' && lt[2] == '-' && lt[3] == '-';
 }
 
+// The text from `from` to `to`, in pieces of at most kTextPiece bytes.
+void put_text_run(Appender* out, WholeInput* in, const unsigned char* from, const unsigned char* to) {
+  while (static_cast<size_t>(to - from) > kTextPiece) {
+    append_bytes(out, from, kTextPiece);
+    from += kTextPiece;
+    whole_input_passed(in, from);
+  }
+  put_text(out, from, static_cast<size_t>(to - from));
+}
+
 }  // namespace
 
 void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
@@ -219,15 +290,14 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   appender_open(&out, out_stream);
   const unsigned char* pos = in.begin;
   const unsigned char* const end = in.end;
-  Marks w{pos, 0, 0};
-  if (pos < end) mark(&w, pos);
+  MarkList marks;
+  open_marks(&marks, pos, end);
   while (pos < end) {
-    const unsigned char* stop = static_cast<size_t>(end - pos) > kTextPiece ? pos + kTextPiece : end;
-    const unsigned char* lt = next_mark<&Marks::lt>(&w, pos, stop);
-    put_text(&out, pos, static_cast<size_t>(lt - pos));
-    if (lt == stop) pos = stop;
-    else if (opens_comment(lt, end)) pos = skip_comment(&out, &w, lt + kCommentOpening, end);
-    else pos = take_tag(&out, &w, lt, end, link);
+    const unsigned char* lt = take_lt(&marks);
+    put_text_run(&out, &in, pos, lt);
+    if (lt == end) break;
+    if (opens_comment(lt, end)) pos = skip_comment(&out, &marks, lt + kCommentOpening, end);
+    else pos = take_tag(&out, &marks, lt, end, link);
     whole_input_passed(&in, pos);
   }
   appender_close(&out);

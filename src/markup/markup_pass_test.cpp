@@ -164,6 +164,27 @@ std::vector<Case> cases() {
   }
   t.push_back({"tags at every place", input, text, links});
 
+  // Many '<' and '>' in one 64-byte step: every one is found, those inside
+  // a tag and those in the text alike.
+  const std::string lts(100, '<');
+  const std::string gts(100, '>');
+  t.push_back({"a hundred '<' in a tag", "a" + lts + ">b", "ab", ""});
+  t.push_back({"a hundred '>' in the text", "a" + gts + "<br>b", "a" + gts + "\nb", ""});
+  std::string pairs, pair_text;
+  for (int i = 0; i < 40; ++i) {
+    pairs += "<>x<p>";
+    pair_text += "x" + kPara;
+  }
+  t.push_back({"tags packed close", pairs, pair_text, ""});
+
+  // The '<' and '>' are found 4096 bytes at a time: tags and comments at
+  // every place around the edge of such a block.
+  for (size_t n = 4088; n <= 4100; ++n) {
+    const std::string lead(n, 'x');
+    t.push_back({"tag at a block edge", lead + "<br>y", lead + "\ny", ""});
+    t.push_back({"comment at a block edge", lead + "<!-- c -->y", lead + "y", ""});
+  }
+
   // Text longer than the pieces it is written in, with a tag at the end of
   // the first piece and right after it.
   const std::string mib(1 << 20, 'm');
