@@ -195,9 +195,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
     size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
-    // The input's slack makes the short copy valid up to its end.
-    if (plain <= kShortCopy) append_short(&out, p, plain);
-    else append_bytes(&out, p, plain);
+    append_input(&out, p, plain);
     p += plain;
     if (plain < block) {
       if (*p != '&') p = decode_characters(p, end, reader, &out);

@@ -28,17 +28,6 @@ inline uint64_t data_bits(const unsigned char* block, const unsigned char* end) 
   return vec::below(left < kLineBlock ? static_cast<unsigned>(left) : 64u);
 }
 
-// Writes the n bytes at `from`, which lie inside the input: the short runs
-// between two changes, most of them, in one fixed-size copy, which may read
-// past the end of the data into the input's readable slack.
-inline void copy_out(Appender* out, const unsigned char* from, size_t n) {
-  if (n <= kShortCopy) {
-    append_short(out, from, n);
-  } else {
-    append_bytes(out, from, n);
-  }
-}
-
 // Writes the bytes from *copied up to `final` once a stretch of them has
 // gathered, and tells the input that it may give back what lies before the
 // bytes still to be written.

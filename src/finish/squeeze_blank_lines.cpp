@@ -27,7 +27,7 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
       unsigned first = vec::first_bit(drop);
       uint64_t kept_after = ~drop & ~vec::below(first);
       unsigned past = kept_after ? vec::first_bit(kept_after) : 64;
-      copy_out(&out, copied, static_cast<size_t>(block + first - copied));
+      append_input(&out, copied, static_cast<size_t>(block + first - copied));
       copied = block + past;
       drop &= ~vec::below(past);
     }

@@ -50,7 +50,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
       unsigned cut = static_cast<unsigned>(kLinePiece - taken);  // 1 to 64
       if ((lf & vec::below(cut)) == 0) {
         const unsigned char* keep = kept_end(cut);
-        copy_out(&out, copied, static_cast<size_t>(keep - copied));
+        append_input(&out, copied, static_cast<size_t>(keep - copied));
         append_byte(&out, '\n');
         copied = piece = block + cut;
       }
@@ -60,7 +60,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
     for (uint64_t trimmed = lf & (blank << 1 | blank_before); trimmed; trimmed &= trimmed - 1) {
       unsigned at = vec::first_bit(trimmed);
       const unsigned char* keep = kept_end(at);
-      copy_out(&out, copied, static_cast<size_t>(keep - copied));
+      append_input(&out, copied, static_cast<size_t>(keep - copied));
       copied = block + at;  // the LF goes out with the bytes after it
     }
 

@@ -35,14 +35,6 @@ constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be termi
 // the input it comes from can give its memory back while the output grows.
 constexpr size_t kTextPiece = 1 << 20;
 
-void put_text(Appender* out, const unsigned char* text, size_t n) {
-  // The input can be read kReadSlack bytes past its end, so a short run is
-  // one fixed-size copy wherever it lies.
-  static_assert(kShortCopy <= kReadSlack);
-  if (n <= kShortCopy) append_short(out, text, n);
-  else append_bytes(out, text, n);
-}
-
 void put_comment_message(Appender* out) {
   append_bytes(out, reinterpret_cast<const unsigned char*>(kCommentMessage), sizeof kCommentMessage - 1);
 }
@@ -313,7 +305,7 @@ void put_text_run(Appender* out, WholeInput* in, const unsigned char* from, cons
     from += kTextPiece;
     whole_input_passed(in, from);
   }
-  put_text(out, from, static_cast<size_t>(to - from));
+  append_input(out, from, static_cast<size_t>(to - from));
 }
 
 }  // namespace

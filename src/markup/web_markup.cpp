@@ -285,19 +285,11 @@ struct WebPass {
   bool line_start = true;
 };
 
-void put_text(Appender* out, const unsigned char* text, size_t n) {
-  // The input can be read kReadSlack bytes past its end, so a short run is
-  // one fixed-size copy wherever it lies.
-  static_assert(kShortCopy <= kReadSlack);
-  if (n <= kShortCopy) append_short(out, text, n);
-  else append_bytes(out, text, n);
-}
-
 // Text of the page, as it stands. A third of the runs between two tags are
 // empty.
 inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (n == 0) return;
-  put_text(&w.out, text, n);
+  append_input(&w.out, text, n);
   const unsigned char* p = text + n;
   while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
   if (p > text) w.line_start = p[-1] == '\n';

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "streams/appender.h"
 #include "streams/stream.h"
 
 // Bytes after the end of a work stream's content that may be read (their
@@ -47,6 +48,15 @@ BytesView stream_view_whole(const Stream* s);
 // every token.
 inline void whole_input_passed(WholeInput* in, const unsigned char* passed) {
   if (passed > in->release_at) whole_input_release(in, passed);
+}
+
+// Appends the n bytes at `from`, which lie inside a whole input: a short run
+// (most runs between two tokens are short) is one fixed-size copy, which
+// may read past the end of the data into the input's readable slack.
+inline void append_input(Appender* out, const unsigned char* from, size_t n) {
+  static_assert(kShortCopy <= kReadSlack);
+  if (n <= kShortCopy) append_short(out, from, n);
+  else append_bytes(out, from, n);
 }
 
 #endif  // ZEB_STREAMS_WHOLE_INPUT_H_
