@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "markup/markup_cases.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
 #include "streams/test_support.h"
@@ -23,12 +24,7 @@ std::string filled(std::string head, size_t stored) {
   return head;
 }
 
-struct Case {
-  const char* what;
-  std::string input;
-  std::string text;   // what the pass writes, with or without a link stream
-  std::string links;  // the link records (work streams keep LF as it is)
-};
+using Case = MarkupCase;
 
 std::vector<Case> cases() {
   std::vector<Case> t = {
@@ -193,53 +189,7 @@ std::vector<Case> cases() {
   return t;
 }
 
-struct Result {
-  std::string text;
-  std::string links;
-};
-
-// The input work stream's memory holds exactly its bytes and the slack
-// readable after them, so that a sanitized build sees a read past the slack.
-Result run(const std::string& input, bool with_link) {
-  stream_set_work_memory_limit(input.size());
-  put_work_stream("__test_in__", input);
-  stream_set_work_memory_limit(0);
-  Stream* in = stream_open("__test_in__", "rb type=memory");
-  Stream* out = stream_open("__test_out__", "w type=memory");
-  Stream* link = with_link ? stream_open("__test_links__", "w type=memory") : nullptr;
-  strip_markup(in, out, link);
-  stream_close(in);
-  stream_close(out);
-  Result r;
-  r.text = work_stream_bytes("__test_out__");
-  stream_remove("__test_in__");
-  stream_remove("__test_out__");
-  if (link) {
-    stream_close(link);
-    r.links = work_stream_bytes("__test_links__");
-    stream_remove("__test_links__");
-  }
-  return r;
-}
-
-std::string shown(const std::string& bytes) {
-  // Long inputs would drown the message; their ends tell the story.
-  std::string s = show_bytes(bytes);
-  if (s.size() > 160) s = s.substr(0, 60) + "..." + s.substr(s.size() - 60);
-  return s;
-}
-
-TEST(MarkupPass, Cases) {
-  for (const Case& c : cases()) {
-    Result with = run(c.input, true);
-    Result without = run(c.input, false);
-    EXPECT_EQ(with.text, c.text) << c.what << "\n  input: " << shown(c.input) << "\n  got:   "
-                                 << shown(with.text) << "\n  want:  " << shown(c.text);
-    EXPECT_EQ(with.links, c.links) << c.what << "\n  got:  " << shown(with.links) << "\n  want: "
-                                   << shown(c.links);
-    EXPECT_EQ(without.text, with.text) << c.what << ": the link stream changed the text";
-  }
-}
+TEST(MarkupPass, Cases) { check_markup_cases(strip_markup, cases()); }
 
 // A Stream that cannot give its bytes as one block (here one open for
 // writing) is an empty input: the pass writes nothing.
