@@ -16,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/scrub_pass.h"
-#include "entities/entity_pass.h"
-#include "finish/finish_passes.h"
-#include "markup/markup_pass.h"
+#include "driver/pipeline.h"
 #include "streams/stream.h"
 
 namespace {
@@ -177,37 +174,34 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The driver's sequence of passes, timed one by one.
+// The product's pipeline with the default options, each pass timed.
+struct PassTimes {
+  std::chrono::steady_clock::time_point start;
+  std::vector<double>* times;  // by pass
+};
+
+void pass_started(void* context, size_t) { static_cast<PassTimes*>(context)->start = std::chrono::steady_clock::now(); }
+
+void pass_ended(void* context, size_t step, const char*) {
+  PassTimes* t = static_cast<PassTimes*>(context);
+  t->times[step].push_back(seconds_since(t->start));
+}
+
 int time_passes(const char* path, int runs) {
   const char* names[] = {"1 scrub_nul_bytes", "2 strip_markup", "3 decode_entities",
                          "4 trim_line_ends", "5 drop_leading_breaks", "6 squeeze_blank_lines"};
   std::vector<std::vector<double>> times(6);
+  PassTimes timing{{}, times.data()};
+  PipelineWatch watch{pass_started, pass_ended, &timing};
+  RunPlan plan;
+  plan.code_page = 437;
   for (int run = 0; run < runs; ++run) {
-    const char* stages[] = {"__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__"};
-    for (int pass = 0; pass < 6; ++pass) {
-      Stream* in = pass == 0 ? stream_open(path, "r") : stream_open(stages[pass - 1], "rb type=memory");
-      Stream* out = pass == 5 ? stream_open("/dev/null", "w") : stream_open(stages[pass], "wb type=memory");
-      if (!in || !out) {
-        std::fprintf(stderr, "cannot open the streams of pass %d\n", pass + 1);
-        return 1;
-      }
-      uint64_t size = stream_source_size(in);
-      if (pass < 5) stream_reserve(out, static_cast<size_t>(size + size / 4096 + 256));
-      auto t0 = std::chrono::steady_clock::now();
-      switch (pass) {
-        case 0: scrub_nul_bytes(in, out); break;
-        case 1: strip_markup(in, out, nullptr); break;
-        case 2: decode_entities(in, out, 437); break;
-        case 3: trim_line_ends(in, out); break;
-        case 4: drop_leading_breaks(in, out); break;
-        case 5: squeeze_blank_lines(in, out); break;
-      }
-      stream_flush(out);
-      times[pass].push_back(seconds_since(t0));
-      stream_close(in);
-      stream_close(out);
-      if (pass > 0) stream_discard_content(stages[pass - 1]);
+    RunFiles files{stream_open(path, "r"), stream_open("/dev/null", "w"), nullptr, path, "/dev/null", nullptr};
+    if (!files.file1 || !files.file2) {
+      std::fprintf(stderr, "cannot open %s or /dev/null\n", path);
+      return 1;
     }
+    if (run_pipeline(plan, files, &watch) != 0) return 1;
   }
   double total = 0;
   for (int pass = 0; pass < 6; ++pass) {

@@ -1,5 +1,6 @@
-// Fuzz target: the six passes chained in memory the way the command chains
-// them, with the shape of the result checked after every run.
+// Fuzz target: the conversion run through the product's own pipeline
+// (run_pipeline) on work streams, with the shape of the result checked
+// after every run.
 //
 // Input: HTML bytes as they come. An input whose first byte is 0xFE is
 // expanded first, so that short inputs can reach the 10238-byte limits of
@@ -8,28 +9,26 @@
 // and every other byte stands for itself. Expansion stops at 24 KiB: room
 // to pass each limit twice, small enough to keep runs fast. An input whose
 // last byte is from 0x80 to 0xBF (a UTF-8 continuation byte, as a page in
-// UTF-8 often ends) has its markup read as --web reads it.
+// UTF-8 often ends) is converted as --web converts it.
 //
 // Checked on every input:
 //   - pass 1 keeps the length and turns exactly the NUL bytes into spaces;
-//   - the markup pass writes the same text with and without a link stream;
-//   - the link stream is a sequence of records "<...>" LF, each a captured
+//   - the markup pass writes the same text with and without a link file;
+//   - the link file is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
 //     under --web, of lines that are not empty and hold no TAB or CR, with
 //     no byte up to the space at either end;
-//   - the wrapping step, at a width the input chooses, keeps every line
-//     within it and every byte but blanks and line ends;
-//   - pass 1 writes the same bytes when the HTML file is read from disk a
-//     few bytes at a time as when it is read whole;
-//   - for code pages 437 and 850, the final text holds no CR and no NUL,
-//     does not begin with LF, never has three LFs in a row, is empty or ends
-//     with LF, and has no line longer than 10237 bytes;
+//   - with a width the input chooses, every line fits it and no byte but
+//     blanks and line ends changes;
+//   - the HTML file read from disk a few bytes at a time gives the same text
+//     as read whole;
+//   - for code pages 437 and 850, the text holds no CR and no NUL, does not
+//     begin with LF, never has three LFs in a row, is empty or ends with LF,
+//     and has no line longer than 10237 bytes;
 //   - the same with the text decoded from an encoding the input chooses
 //     (UTF-8, windows-1252, or detected from the page as --from=auto does),
 //     and a page without bytes from 0x80 up gives the same text decoded as
-//     not;
-//   - the same with references read as --web reads them, and a page without
-//     '&' gives the same text with them as without.
+//     not.
 // A violation aborts, which libFuzzer and the replay report as a crash.
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +39,8 @@
 
 #include <unistd.h>
 
-#include "driver/scrub_pass.h"
-#include "encoding/detect_encoding.h"
-#include "entities/entity_pass.h"
-#include "finish/finish_passes.h"
+#include "driver/pipeline.h"
 #include "finish/wrap_lines.h"
-#include "markup/markup_pass.h"
-#include "markup/web_markup.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
 #include "streams/whole_input.h"
@@ -105,61 +99,45 @@ void put_work_stream_checked(const char* name, const std::string& bytes) {
   stream_close(s);
 }
 
-// Whether run_pass reserves room in the work stream it writes, as the
-// driver does. The two markup runs differ in it, so that content grown at
-// once and content grown by doubling must give the same bytes.
-bool reserve_room = true;
+// What a run left: the text, the links, and what passes 1 and 2 wrote.
+struct Converted {
+  std::string scrubbed;
+  std::string markup;
+  std::string text;
+  std::string links;
+};
 
-// --web: the markup pass of today's pages.
-bool web = false;
-
-// One hand-over and one pass, as the driver does it: the work stream to
-// write is opened before the one to read, and both are closed after the
-// pass, the written one flushed first.
-template <typename Pass>
-void run_pass(const char* from, const char* from_mode, const char* to, const char* to_mode, Pass pass) {
-  Stream* out = open_checked(to, to_mode);
-  Stream* in = open_checked(from, from_mode);
-  if (reserve_room) {
-    uint64_t size = stream_source_size(in);
-    stream_reserve(out, static_cast<size_t>(size + size / 4096 + 256));
-  }
-  pass(in, out);
-  check(!stream_has_error(in) && !stream_has_error(out), "a pass left a work stream in error");
-  stream_flush(out);
-  stream_close(in);
-  stream_close(out);
+// Keeps what passes 1 and 2 wrote while their work streams still hold it.
+void keep_early_output(void* context, size_t step, const char* written) {
+  Converted* c = static_cast<Converted*>(context);
+  if (step == 0) c->scrubbed = contents(written);
+  if (step == 1) c->markup = contents(written);
 }
 
-// Passes 1 and 2; returns what the markup pass wrote. With `link_name`, the
-// link capture writes into that work stream.
-std::string strip(const std::string& html, const char* link_name) {
-  Stream* input = open_checked("__fuzz_html__", "wb type=memory");
-  stream_put_bytes(input, reinterpret_cast<const unsigned char*>(html.data()), html.size());
-  stream_close(input);
-  run_pass("__fuzz_html__", "rb type=memory", "__null_tmp__", "wb type=memory", scrub_nul_bytes);
-
-  Stream* link = link_name ? open_checked(link_name, "w type=memory") : nullptr;
-  run_pass("__null_tmp__", "rb type=memory", "__tmp__", "w type=memory",
-           [link](Stream* in, Stream* out) {
-             if (web) strip_markup_web(in, out, link);
-             else strip_markup(in, out, link);
-           });
-  if (link) {
-    stream_flush(link);
-    stream_close(link);
-  }
-  return contents("__tmp__");
+// One run of the product's pipeline from `file1` (open for reading) into
+// work streams of the fuzzer's own for the text and, with `with_links`, the
+// links.
+Converted run(Stream* file1, const RunPlan& plan, bool with_links) {
+  check(file1 != nullptr, "the HTML could not be opened");
+  RunFiles files{};
+  files.file1 = file1;
+  files.file2 = open_checked("__fuzz_text__", "w type=memory");
+  files.file3 = with_links ? open_checked("__fuzz_links__", "w type=memory") : nullptr;
+  files.name1 = "html";
+  files.name2 = "text";
+  files.name3 = "links";
+  Converted c;
+  PipelineWatch watch{nullptr, keep_early_output, &c};
+  check(run_pipeline(plan, files, &watch) == 0, "the pipeline failed");
+  c.text = contents("__fuzz_text__");
+  if (with_links) c.links = contents("__fuzz_links__");
+  return c;
 }
 
-// Passes 3 to 6 over what is in "__tmp__"; returns the final text.
-std::string finish(uint32_t code_page, TextReading reading = {}) {
-  run_pass("__tmp__", "rb type=memory", "__tmpc__", "wb type=memory",
-           [code_page, reading](Stream* in, Stream* out) { decode_entities(in, out, code_page, reading); });
-  run_pass("__tmpc__", "rb type=memory", "__tmp1__", "wb type=memory", trim_line_ends);
-  run_pass("__tmp1__", "r type=memory", "__tmp2__", "w type=memory", drop_leading_breaks);
-  run_pass("__tmp2__", "r type=memory", "__fuzz_text__", "w type=memory", squeeze_blank_lines);
-  return contents("__fuzz_text__");
+// The same from the HTML in memory.
+Converted convert(const std::string& html, const RunPlan& plan, bool with_links) {
+  put_work_stream_checked("__fuzz_html__", html);
+  return run(stream_open("__fuzz_html__", "rb type=memory"), plan, with_links);
 }
 
 void check_scrubbed(const std::string& html, const std::string& scrubbed) {
@@ -218,14 +196,12 @@ std::string without_blanks(const std::string& text) {
   return out;
 }
 
-// The wrapping step over the final text: every line fits the width (a TAB
-// goes on to the next multiple of 8), no byte but blanks and line ends
-// changes, and the shape of the text holds.
-void check_wrapped(const std::string& text, unsigned width) {
-  put_work_stream_checked("__fuzz_unwrapped__", text);
-  run_pass("__fuzz_unwrapped__", "r type=memory", "__fuzz_wrapped__", "w type=memory",
-           [width](Stream* in, Stream* out) { wrap_lines(in, out, width); });
-  std::string wrapped = contents("__fuzz_wrapped__");
+// The text at a width: every line fits it (a TAB goes on to the next
+// multiple of 8), no byte but blanks and line ends changes, and the shape of
+// the text holds.
+void check_wrapped(const std::string& html, RunPlan plan, const std::string& text, unsigned width) {
+  plan.wrap_width = width;
+  std::string wrapped = convert(html, plan, false).text;
   size_t column = 0;
   for (char c : wrapped) {
     column = c == '\n' ? 0 : c == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
@@ -234,15 +210,13 @@ void check_wrapped(const std::string& text, unsigned width) {
   check(without_blanks(wrapped) == without_blanks(text), "wrapping changed a byte other than a blank");
   check(wrapped.empty() || wrapped.front() != '\n', "the wrapped text begins with LF");
   check(wrapped.find("\n\n\n") == std::string::npos, "the wrapped text holds three LFs in a row");
-  stream_remove("__fuzz_unwrapped__");
-  stream_remove("__fuzz_wrapped__");
 }
 
 // Pass 1 reads the HTML file in chunks straight into its work stream; the
 // text-mode filter keeps a CR or 0x1A that ends a chunk back for the next
-// one. A file read a few bytes at a time must give the same work stream as
-// one read whole.
-void check_chunks_change_nothing(const std::string& html, size_t chunk) {
+// one. A file read a few bytes at a time must give the same text as one
+// read whole.
+void check_chunks_change_nothing(const std::string& html, const RunPlan& plan, size_t chunk) {
   char path[] = "/tmp/zeb_fuzz_XXXXXX";
   int fd = mkstemp(path);
   check(fd >= 0, "no scratch file");
@@ -253,68 +227,50 @@ void check_chunks_change_nothing(const std::string& html, size_t chunk) {
     stream_set_read_chunk_limit(limit);
     Stream* in = stream_open(path, "r");
     stream_set_read_chunk_limit(0);
-    check(in != nullptr, "scratch file not opened");
-    Stream* out = open_checked("__fuzz_read__", "wb type=memory");
-    scrub_nul_bytes(in, out);
-    check(!stream_has_error(in) && !stream_has_error(out), "pass 1 left a stream in error");
-    stream_close(in);
-    stream_close(out);
-    results[limit == 0 ? 0 : 1] = contents("__fuzz_read__");
+    results[limit == 0 ? 0 : 1] = run(in, plan, false).text;
   }
   unlink(path);
-  stream_remove("__fuzz_read__");
-  check(results[0] == results[1], "pass 1 wrote other bytes from a file read in small chunks");
+  check(results[0] == results[1], "a file read in small chunks gave another text");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string html = expand(data, size);
-  web = size > 0 && data[size - 1] >= 0x80 && data[size - 1] <= 0xBF;
+  RunPlan plan;
+  plan.code_page = 437;
+  plan.web = size > 0 && data[size - 1] >= 0x80 && data[size - 1] <= 0xBF;
 
-  reserve_room = true;
-  std::string linked = strip(html, "__fuzz_links__");
-  check_scrubbed(html, contents("__null_tmp__"));
-  if (web) check_web_links(contents("__fuzz_links__"));
-  else check_links(contents("__fuzz_links__"));
-  reserve_room = false;
-  std::string plain = strip(html, nullptr);
-  check(plain == linked, "the markup pass wrote other text with a link stream");
+  Converted linked = convert(html, plan, true);
+  check_scrubbed(html, linked.scrubbed);
+  if (plan.web) check_web_links(linked.links);
+  else check_links(linked.links);
+  Converted plain = convert(html, plan, false);
+  check(plain.markup == linked.markup, "the markup pass wrote other text with a link file");
+  check(plain.text == linked.text, "the link file changed the text");
 
-  // The encoding: chosen by the second byte, or detected from what pass 1
-  // wrote, with room behind it as a work stream has.
-  TextReading reading;
+  // The encoding: chosen by the second byte, or detected from the page.
+  RunPlan decoding = plan;
   switch (size > 1 ? data[1] % 3 : 0) {
-    case 0: reading.encoding = TextEncoding::kUtf8; break;
-    case 1: reading.encoding = TextEncoding::kWindows1252; break;
-    default: {
-      std::string page = contents("__null_tmp__");
-      page.append(kReadSlack, '\x80');
-      reading.encoding = detect_encoding(reinterpret_cast<const unsigned char*>(page.data()), html.size());
-    }
+    case 0: decoding.encoding = Encoding::kUtf8; break;
+    case 1: decoding.encoding = Encoding::kWindows1252; break;
+    default: decoding.detect_encoding = true;
   }
   bool ascii = true;
   for (char c : html) ascii &= static_cast<unsigned char>(c) < 0x80;
-  const bool no_ampersand = html.find('&') == std::string::npos;
   for (uint32_t code_page : {437u, 850u}) {
-    std::string decoded = finish(code_page, reading);
+    decoding.code_page = plan.code_page = code_page;
+    std::string decoded = convert(html, decoding, false).text;
     check_text(decoded);
-    TextReading web_references = reading;
-    web_references.web = true;
-    std::string web_text = finish(code_page, web_references);
-    check_text(web_text);
-    check(!no_ampersand || web_text == decoded, "web references changed a page without '&'");
-    reserve_room = code_page == 437;
-    std::string text = finish(code_page);
+    std::string text = convert(html, plan, false).text;
     check_text(text);
     check(!ascii || decoded == text, "decoding changed a page without bytes from 0x80 up");
   }
-  check_wrapped(contents("__fuzz_text__"), kNarrowestWrap + (size > 2 ? data[2] % 71 : 0));
+  plan.code_page = 437;
+  check_wrapped(html, plan, plain.text, kNarrowestWrap + (size > 2 ? data[2] % 71 : 0));
 
-  check_chunks_change_nothing(html, 1 + (size ? data[size - 1] % 7 : 0));
+  check_chunks_change_nothing(html, plan, 1 + (size ? data[size - 1] % 7 : 0));
 
-  for (const char* name : {"__fuzz_html__", "__null_tmp__", "__tmp__", "__tmpc__", "__tmp1__", "__tmp2__",
-                           "__fuzz_text__", "__fuzz_links__"})
-    stream_remove(name);
+  for (const char* name : {"__fuzz_html__", "__fuzz_text__", "__fuzz_links__"}) stream_remove(name);
   return 0;
 }

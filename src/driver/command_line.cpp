@@ -16,7 +16,7 @@ void decide(Command& command, CommandAction action, const char* culprit = nullpt
 
 void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
-void set_web(Command& command) { command.web = true; }
+void set_web(Command& command) { command.run.web = true; }
 
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
@@ -29,7 +29,7 @@ bool set_wrap(Command& command, const char* value) {
     if (width > kWidestWrap) return false;
   }
   if (width != 0 && width < kNarrowestWrap) return false;
-  command.wrap_width = static_cast<unsigned>(width);
+  command.run.wrap_width = static_cast<unsigned>(width);
   return true;
 }
 
@@ -42,25 +42,22 @@ bool names(const char* value, const char* word) { return label_reads_as(value, s
 // dropped, letters in any case).
 bool set_from(Command& command, const char* value) {
   command.from_given = true;
-  command.detect_encoding = false;
-  if (names(value, "auto")) {
-    command.from = TextEncoding::kRaw;
-    command.detect_encoding = true;
-  } else if (names(value, "raw")) {
-    command.from = TextEncoding::kRaw;
-  } else {
-    WebEncoding e = encoding_for_label(value, std::strlen(value));
-    if (e == WebEncoding::kUtf8) command.from = TextEncoding::kUtf8;
-    else if (e == WebEncoding::kWindows1252) command.from = TextEncoding::kWindows1252;
-    else return false;
+  RunPlan& run = command.run;
+  run.detect_encoding = names(value, "auto");
+  if (run.detect_encoding || names(value, "raw")) {
+    run.encoding = Encoding::kRaw;
+    return true;
   }
+  Encoding e = encoding_for_label(value, std::strlen(value));
+  if (e != Encoding::kUtf8 && e != Encoding::kWindows1252) return false;
+  run.encoding = e;
   return true;
 }
 
 // --to=437 or --to=850: the code page, instead of the one of the locale.
 bool set_to(Command& command, const char* value) {
-  if (std::strcmp(value, "437") == 0) command.code_page = 437;
-  else if (std::strcmp(value, "850") == 0) command.code_page = 850;
+  if (std::strcmp(value, "437") == 0) command.run.code_page = 437;
+  else if (std::strcmp(value, "850") == 0) command.run.code_page = 850;
   else return false;
   return true;
 }
@@ -130,6 +127,6 @@ Command parse_command_line(int argc, char** argv) {
   if (command.name_count < 2) decide(command, CommandAction::kMissingNames);
   // Today's markup comes in today's encodings: --web lets the page tell,
   // unless --from says otherwise.
-  if (command.web && !command.from_given) command.detect_encoding = true;
+  if (command.run.web && !command.from_given) command.run.detect_encoding = true;
   return command;
 }

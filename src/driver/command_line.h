@@ -9,9 +9,7 @@
 #ifndef ZEB_DRIVER_COMMAND_LINE_H_
 #define ZEB_DRIVER_COMMAND_LINE_H_
 
-#include <cstdint>
-
-#include "encoding/text_encoding.h"
+#include "driver/run_plan.h"
 
 // What the command line asks for. Every value but kConvert ends the run
 // before any file is opened.
@@ -35,18 +33,9 @@ struct Command {
   // The names in the order given; those past the third are counted only.
   const char* names[3] = {nullptr, nullptr, nullptr};
   int name_count = 0;
-  // --wrap=N: the console's width in columns; 0 wraps nothing.
-  unsigned wrap_width = 0;
-  // --from=ENCODING: how the text's bytes from 0x80 up are read; with
-  // --from=auto, `detect_encoding` is set and the page decides.
-  TextEncoding from = TextEncoding::kRaw;
-  bool detect_encoding = false;
+  // What a conversion does, as the options ask for it.
+  RunPlan run;
   bool from_given = false;  // --from was on the command line
-  // --to=437 or --to=850; 0: the code page of the locale or console.
-  uint32_t code_page = 0;
-  // --web: markup read as a browser of today reads it; without --from, the
-  // page's encoding is detected as with --from=auto.
-  bool web = false;
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

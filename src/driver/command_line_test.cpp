@@ -65,17 +65,17 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
   struct EncodingCase {
     std::vector<std::string> args;
     bool web;
-    TextEncoding from;
+    Encoding from;
     bool detect;
   };
   const EncodingCase cases[] = {
-      {{}, false, TextEncoding::kRaw, false},
-      {{"--web"}, true, TextEncoding::kRaw, true},
-      {{"--web", "--from=raw"}, true, TextEncoding::kRaw, false},
-      {{"--from=utf-8", "--web"}, true, TextEncoding::kUtf8, false},
-      {{"--web", "--from=latin1"}, true, TextEncoding::kWindows1252, false},
-      {{"--from=auto"}, false, TextEncoding::kRaw, true},
-      {{"--from=auto", "--from=utf-8"}, false, TextEncoding::kUtf8, false},
+      {{}, false, Encoding::kRaw, false},
+      {{"--web"}, true, Encoding::kRaw, true},
+      {{"--web", "--from=raw"}, true, Encoding::kRaw, false},
+      {{"--from=utf-8", "--web"}, true, Encoding::kUtf8, false},
+      {{"--web", "--from=latin1"}, true, Encoding::kWindows1252, false},
+      {{"--from=auto"}, false, Encoding::kRaw, true},
+      {{"--from=auto", "--from=utf-8"}, false, Encoding::kUtf8, false},
   };
   for (const EncodingCase& c : cases) {
     std::vector<std::string> args = {"zeb"};
@@ -84,9 +84,9 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
     args.push_back("out.txt");
     Command command = parse(args);
     EXPECT_EQ(command.action, CommandAction::kConvert) << shown(c.args);
-    EXPECT_EQ(command.web, c.web) << shown(c.args);
-    EXPECT_EQ(command.from, c.from) << shown(c.args);
-    EXPECT_EQ(command.detect_encoding, c.detect) << shown(c.args);
+    EXPECT_EQ(command.run.web, c.web) << shown(c.args);
+    EXPECT_EQ(command.run.encoding, c.from) << shown(c.args);
+    EXPECT_EQ(command.run.detect_encoding, c.detect) << shown(c.args);
   }
 }
 

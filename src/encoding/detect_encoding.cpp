@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "encoding/encoding_labels.h"
 #include "encoding/utf8.h"
 
 namespace {
@@ -92,23 +93,23 @@ bool get_attribute(Scanner& s, Attribute* a, bool* ended) {
 
 // The Standard's "extracting a character encoding from a meta element", on
 // a content value already in lower case.
-WebEncoding encoding_from_content(const Text& content) {
+Encoding encoding_from_content(const Text& content) {
   const char* s = content.bytes;
   const size_t n = content.size;
   size_t at = 0;
   for (;;) {
     size_t found = at;
     while (found + 7 <= n && std::memcmp(s + found, "charset", 7) != 0) ++found;
-    if (found + 7 > n) return WebEncoding::kNone;
+    if (found + 7 > n) return Encoding::kUnknown;
     at = found + 7;
     while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
     if (at >= n || s[at] != '=') continue;  // look again from here
     ++at;
     while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
-    if (at >= n) return WebEncoding::kNone;
+    if (at >= n) return Encoding::kUnknown;
     if (s[at] == '"' || s[at] == '\'') {
       const void* close = std::memchr(s + at + 1, s[at], n - at - 1);
-      if (!close) return WebEncoding::kNone;
+      if (!close) return Encoding::kUnknown;
       return encoding_for_label(s + at + 1, static_cast<size_t>(static_cast<const char*>(close) - (s + at + 1)));
     }
     size_t stop = at;
@@ -125,13 +126,13 @@ bool starts_with(const unsigned char* p, const unsigned char* end, const char* t
 // The attributes of a <meta> whose name and following space or '/' are
 // behind s.p. kNone when it declares no encoding; *ended when the bytes ran
 // out.
-WebEncoding read_meta(Scanner& s, bool* ended) {
+Encoding read_meta(Scanner& s, bool* ended) {
   // Names seen, so that only the first of each counts.
   bool seen_http_equiv = false, seen_content = false, seen_charset = false;
   bool got_pragma = false;
   enum class Need { kUnset, kNo, kYes } need_pragma = Need::kUnset;
   bool charset_set = false;
-  WebEncoding charset = WebEncoding::kNone;
+  Encoding charset = Encoding::kUnknown;
   Attribute a;
   while (get_attribute(s, &a, ended)) {
     if (a.name.is("http-equiv")) {
@@ -141,8 +142,8 @@ WebEncoding read_meta(Scanner& s, bool* ended) {
     } else if (a.name.is("content")) {
       if (seen_content) continue;
       seen_content = true;
-      WebEncoding e = encoding_from_content(a.value);
-      if (e != WebEncoding::kNone && !charset_set) {
+      Encoding e = encoding_from_content(a.value);
+      if (e != Encoding::kUnknown && !charset_set) {
         charset = e;
         charset_set = true;
         need_pragma = Need::kYes;
@@ -155,24 +156,19 @@ WebEncoding read_meta(Scanner& s, bool* ended) {
       need_pragma = Need::kNo;
     }
   }
-  if (*ended || need_pragma == Need::kUnset) return WebEncoding::kNone;
-  if (need_pragma == Need::kYes && !got_pragma) return WebEncoding::kNone;
-  if (charset == WebEncoding::kUtf16Le || charset == WebEncoding::kUtf16Be) return WebEncoding::kUtf8;
-  if (charset == WebEncoding::kXUserDefined) return WebEncoding::kWindows1252;
+  if (*ended || need_pragma == Need::kUnset) return Encoding::kUnknown;
+  if (need_pragma == Need::kYes && !got_pragma) return Encoding::kUnknown;
+  if (charset == Encoding::kUtf16) return Encoding::kUtf8;
+  if (charset == Encoding::kXUserDefined) return Encoding::kWindows1252;
   return charset;
 }
 
 }  // namespace
 
-WebEncoding prescan_encoding(const unsigned char* data, size_t size) {
-  if (size == 0) return WebEncoding::kNone;
+Encoding prescan_encoding(const unsigned char* data, size_t size) {
+  if (size == 0) return Encoding::kUnknown;
   if (size > kPrescanBytes) size = kPrescanBytes;
   Scanner s{data, data + size};
-  // An XML declaration in UTF-16.
-  static const unsigned char kUtf16LeDeclaration[] = {'<', 0, '?', 0, 'x', 0};
-  static const unsigned char kUtf16BeDeclaration[] = {0, '<', 0, '?', 0, 'x'};
-  if (size >= 6 && std::memcmp(data, kUtf16LeDeclaration, 6) == 0) return WebEncoding::kUtf16Le;
-  if (size >= 6 && std::memcmp(data, kUtf16BeDeclaration, 6) == 0) return WebEncoding::kUtf16Be;
   for (; s.more(); ++s.p) {
     if (*s.p != '<') continue;
     const unsigned char* lt = s.p;
@@ -180,7 +176,7 @@ WebEncoding prescan_encoding(const unsigned char* data, size_t size) {
       // To the first '>' after "--", the two '-' of "<!--" counting.
       const unsigned char* q = lt + 2;
       while (q + 2 < s.end && !(q[0] == '-' && q[1] == '-' && q[2] == '>')) ++q;
-      if (q + 2 >= s.end) return WebEncoding::kNone;
+      if (q + 2 >= s.end) return Encoding::kUnknown;
       s.p = q + 2;
       continue;
     }
@@ -188,41 +184,37 @@ WebEncoding prescan_encoding(const unsigned char* data, size_t size) {
         lower(s.p[4]) == 'a' && (is_space(s.p[5]) || s.p[5] == '/')) {
       s.p += 6;
       bool ended;
-      WebEncoding e = read_meta(s, &ended);
-      if (ended) return WebEncoding::kNone;
-      if (e != WebEncoding::kNone) return e;
+      Encoding e = read_meta(s, &ended);
+      if (ended) return Encoding::kUnknown;
+      if (e != Encoding::kUnknown) return e;
       // Not an answer: the scan goes on after the byte that stopped it.
       continue;
     }
     if (s.end - s.p >= 2 && (is_letter(s.p[1]) || (s.p[1] == '/' && s.end - s.p >= 3 && is_letter(s.p[2])))) {
       while (s.more() && !is_space(*s.p) && *s.p != '>') ++s.p;
-      if (!s.more()) return WebEncoding::kNone;
+      if (!s.more()) return Encoding::kUnknown;
       Attribute a;
       bool ended;
       while (get_attribute(s, &a, &ended)) {
       }
-      if (ended) return WebEncoding::kNone;
+      if (ended) return Encoding::kUnknown;
       continue;
     }
     if (s.end - s.p >= 2 && (s.p[1] == '!' || s.p[1] == '/' || s.p[1] == '?')) {
       const void* gt = std::memchr(s.p + 2, '>', static_cast<size_t>(s.end - s.p - 2));
-      if (!gt) return WebEncoding::kNone;
+      if (!gt) return Encoding::kUnknown;
       s.p = static_cast<const unsigned char*>(gt);
       continue;
     }
   }
-  return WebEncoding::kNone;
+  return Encoding::kUnknown;
 }
 
-TextEncoding detect_encoding(const unsigned char* data, size_t size) {
-  if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return TextEncoding::kUtf8;
+Encoding detect_encoding(const unsigned char* data, size_t size) {
+  if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return Encoding::kUtf8;
   if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
-    return TextEncoding::kRaw;
-  switch (prescan_encoding(data, size < kPrescanBytes ? size : kPrescanBytes)) {
-    case WebEncoding::kUtf8: return TextEncoding::kUtf8;
-    case WebEncoding::kWindows1252: return TextEncoding::kWindows1252;
-    case WebEncoding::kNone: break;
-    default: return TextEncoding::kRaw;
-  }
-  return is_valid_utf8(data, size) ? TextEncoding::kUtf8 : TextEncoding::kWindows1252;
+    return Encoding::kRaw;
+  Encoding declared = prescan_encoding(data, size < kPrescanBytes ? size : kPrescanBytes);
+  if (declared != Encoding::kUnknown) return declared;
+  return is_valid_utf8(data, size) ? Encoding::kUtf8 : Encoding::kWindows1252;
 }

@@ -5,8 +5,7 @@
 
 #include <cstddef>
 
-#include "encoding/encoding_labels.h"
-#include "encoding/text_encoding.h"
+#include "encoding/encoding.h"
 
 // Bytes the prescan looks at.
 constexpr size_t kPrescanBytes = 1024;
@@ -15,14 +14,14 @@ constexpr size_t kPrescanBytes = 1024;
 // kPrescanBytes of them): the encoding that a <meta charset=...> or a
 // <meta http-equiv="Content-Type" content="...charset=..."> declares, found
 // past comments and the attributes of other tags; a UTF-16 label gives
-// UTF-8 and x-user-defined windows-1252, as the prescan says. kNone when no
-// meta declares one. Reads no byte outside data[0, size).
-WebEncoding prescan_encoding(const unsigned char* data, size_t size);
+// UTF-8 and x-user-defined windows-1252, as the prescan says. kUnknown when
+// no meta declares one. Reads no byte outside data[0, size).
+Encoding prescan_encoding(const unsigned char* data, size_t size);
 
 // In order: a byte order mark (UTF-8: kUtf8; UTF-16: kRaw); else what the
 // prescan of the first kPrescanBytes finds (kRaw for an encoding other than
 // UTF-8 and windows-1252); else kUtf8 when the whole input is valid UTF-8;
 // else kWindows1252. Reads up to 63 bytes past the end when size > 0.
-TextEncoding detect_encoding(const unsigned char* data, size_t size);
+Encoding detect_encoding(const unsigned char* data, size_t size);
 
 #endif  // ZEB_ENCODING_DETECT_ENCODING_H_

@@ -13,52 +13,52 @@ namespace {
 TEST(EncodingLabels, GetAnEncoding) {
   struct Case {
     const char* label;
-    WebEncoding encoding;
+    Encoding encoding;
   } const cases[] = {
-      {"utf-8", WebEncoding::kUtf8},
-      {"UTF8", WebEncoding::kUtf8},
-      {"unicode-1-1-utf-8", WebEncoding::kUtf8},
-      {" \t\n\f\rUtf-8 \r\n", WebEncoding::kUtf8},
-      {"latin1", WebEncoding::kWindows1252},
-      {"ISO-8859-1", WebEncoding::kWindows1252},
-      {"us-ascii", WebEncoding::kWindows1252},
-      {"l1", WebEncoding::kWindows1252},
-      {"cp1252", WebEncoding::kWindows1252},
-      {"windows-1252", WebEncoding::kWindows1252},
-      {"utf-16", WebEncoding::kUtf16Le},
-      {"utf-16be", WebEncoding::kUtf16Be},
-      {"x-user-defined", WebEncoding::kXUserDefined},
-      {"iso-8859-2", WebEncoding::kOther},
-      {"Shift_JIS", WebEncoding::kOther},
-      {"iso-8859-15", WebEncoding::kOther},
-      {"iso-2022-kr", WebEncoding::kOther},
-      {"", WebEncoding::kNone},
-      {"utf-8x", WebEncoding::kNone},
-      {"utf 8", WebEncoding::kNone},
-      {"\vutf-8", WebEncoding::kNone},  // vertical tab is no ASCII white space here
-      {"utf-32", WebEncoding::kNone},
-      {"latin-1", WebEncoding::kNone},
+      {"utf-8", Encoding::kUtf8},
+      {"UTF8", Encoding::kUtf8},
+      {"unicode-1-1-utf-8", Encoding::kUtf8},
+      {" \t\n\f\rUtf-8 \r\n", Encoding::kUtf8},
+      {"latin1", Encoding::kWindows1252},
+      {"ISO-8859-1", Encoding::kWindows1252},
+      {"us-ascii", Encoding::kWindows1252},
+      {"l1", Encoding::kWindows1252},
+      {"cp1252", Encoding::kWindows1252},
+      {"windows-1252", Encoding::kWindows1252},
+      {"utf-16", Encoding::kUtf16},
+      {"utf-16be", Encoding::kUtf16},
+      {"x-user-defined", Encoding::kXUserDefined},
+      {"iso-8859-2", Encoding::kRaw},
+      {"Shift_JIS", Encoding::kRaw},
+      {"iso-8859-15", Encoding::kRaw},
+      {"iso-2022-kr", Encoding::kRaw},
+      {"", Encoding::kUnknown},
+      {"utf-8x", Encoding::kUnknown},
+      {"utf 8", Encoding::kUnknown},
+      {"\vutf-8", Encoding::kUnknown},  // vertical tab is no ASCII white space here
+      {"utf-32", Encoding::kUnknown},
+      {"latin-1", Encoding::kUnknown},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.encoding, encoding_for_label(c.label, std::strlen(c.label))) << '"' << c.label << '"';
 }
 
-TextEncoding detect(const std::string& page) {
+Encoding detect(const std::string& page) {
   std::vector<unsigned char> bytes(page.begin(), page.end());
   bytes.resize(page.size() + 64, 0xFF);  // the slack of a work stream
   return detect_encoding(bytes.data(), page.size());
 }
 
-constexpr TextEncoding kRaw = TextEncoding::kRaw;
-constexpr TextEncoding kUtf8 = TextEncoding::kUtf8;
-constexpr TextEncoding kW1252 = TextEncoding::kWindows1252;
+constexpr Encoding kRaw = Encoding::kRaw;
+constexpr Encoding kUtf8 = Encoding::kUtf8;
+constexpr Encoding kW1252 = Encoding::kWindows1252;
 
 TEST(DetectEncoding, Auto) {
   const std::string padding(1100, ' ');
   struct Case {
     const char* what;
     std::string page;
-    TextEncoding encoding;
+    Encoding encoding;
   } const cases[] = {
       {"empty", "", kUtf8},
       {"ASCII", "<p>plain", kUtf8},

@@ -6,12 +6,12 @@ namespace {
 
 struct Label {
   const char* text;  // lower case
-  WebEncoding encoding;
+  Encoding encoding;
 };
 
-constexpr WebEncoding U8 = WebEncoding::kUtf8;
-constexpr WebEncoding W1252 = WebEncoding::kWindows1252;
-constexpr WebEncoding OTHER = WebEncoding::kOther;
+constexpr Encoding U8 = Encoding::kUtf8;
+constexpr Encoding W1252 = Encoding::kWindows1252;
+constexpr Encoding OTHER = Encoding::kRaw;  // not decoded
 
 // Grouped by encoding, in the Standard's order.
 constexpr Label kLabels[] = {
@@ -104,12 +104,12 @@ constexpr Label kLabels[] = {
     {"csiso2022kr", OTHER}, {"hz-gb-2312", OTHER}, {"iso-2022-cn", OTHER}, {"iso-2022-cn-ext", OTHER},
     {"iso-2022-kr", OTHER}, {"reverse", OTHER},
     // UTF-16BE, UTF-16LE
-    {"unicodefffe", WebEncoding::kUtf16Be}, {"utf-16be", WebEncoding::kUtf16Be},
-    {"csunicode", WebEncoding::kUtf16Le}, {"iso-10646-ucs-2", WebEncoding::kUtf16Le},
-    {"ucs-2", WebEncoding::kUtf16Le}, {"unicode", WebEncoding::kUtf16Le}, {"unicodefeff", WebEncoding::kUtf16Le},
-    {"utf-16", WebEncoding::kUtf16Le}, {"utf-16le", WebEncoding::kUtf16Le},
+    {"unicodefffe", Encoding::kUtf16}, {"utf-16be", Encoding::kUtf16},
+    {"csunicode", Encoding::kUtf16}, {"iso-10646-ucs-2", Encoding::kUtf16},
+    {"ucs-2", Encoding::kUtf16}, {"unicode", Encoding::kUtf16}, {"unicodefeff", Encoding::kUtf16},
+    {"utf-16", Encoding::kUtf16}, {"utf-16le", Encoding::kUtf16},
     // x-user-defined
-    {"x-user-defined", WebEncoding::kXUserDefined},
+    {"x-user-defined", Encoding::kXUserDefined},
 };
 
 bool is_label_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
@@ -130,8 +130,8 @@ bool label_reads_as(const char* label, size_t size, const char* name) {
   return i == size;
 }
 
-WebEncoding encoding_for_label(const char* label, size_t size) {
+Encoding encoding_for_label(const char* label, size_t size) {
   for (const Label& l : kLabels)
     if (label_reads_as(label, size, l.text)) return l.encoding;
-  return WebEncoding::kNone;
+  return Encoding::kUnknown;
 }

@@ -6,20 +6,12 @@
 
 #include <cstddef>
 
-enum class WebEncoding : unsigned char {
-  kNone,           // no label of the Standard
-  kUtf8,
-  kWindows1252,    // also iso-8859-1, latin1, ascii, us-ascii, ...
-  kUtf16Le,
-  kUtf16Be,
-  kXUserDefined,
-  kOther,          // any other encoding of the Standard
-};
+#include "encoding/encoding.h"
 
-// The encoding that a label names, as the Standard's "get an encoding"
+// The encoding that a label names (kUnknown for none), as the Standard's "get an encoding"
 // reads it: leading and trailing ASCII white space (TAB, LF, FF, CR, space)
 // dropped, ASCII letters in any case.
-WebEncoding encoding_for_label(const char* label, size_t size);
+Encoding encoding_for_label(const char* label, size_t size);
 
 // Whether `label`, read that way, is `name` (lower case, no white space).
 bool label_reads_as(const char* label, size_t size, const char* name);

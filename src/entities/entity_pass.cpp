@@ -123,15 +123,15 @@ inline void append_spelling(Appender* out, const Spelling& s) {
 
 // The bytes of the characters from 0x80 up, for a decoding pass.
 struct CharacterReader {
-  TextEncoding encoding;
+  Encoding encoding;
   uint32_t code_page;
   Spelling windows_1252[128];  // bytes 0x80..0xFF
 };
 
-void set_up_reader(CharacterReader* r, TextEncoding encoding, uint32_t code_page) {
+void set_up_reader(CharacterReader* r, Encoding encoding, uint32_t code_page) {
   r->encoding = encoding;
   r->code_page = code_page;
-  if (encoding == TextEncoding::kWindows1252)
+  if (encoding == Encoding::kWindows1252)
     for (int b = 0x80; b <= 0xFF; ++b)
       r->windows_1252[b - 0x80] = code_point_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page);
 }
@@ -140,7 +140,7 @@ void set_up_reader(CharacterReader* r, TextEncoding encoding, uint32_t code_page
 // byte or `end`, and returns where it stopped.
 const unsigned char* decode_characters(const unsigned char* p, const unsigned char* end, const CharacterReader& r,
                                        Appender* out) {
-  if (r.encoding == TextEncoding::kWindows1252) {
+  if (r.encoding == Encoding::kWindows1252) {
     do append_spelling(out, r.windows_1252[*p++ - 0x80]);
     while (p < end && *p >= 0x80);
     return p;
@@ -178,13 +178,13 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
 
 }  // namespace
 
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, TextReading reading) {
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web) {
   const EntityTables tables = code_page == 850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
-  const bool decoding = reading.encoding != TextEncoding::kRaw;
+  const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
   CharacterReader reader;
-  if (decoding) set_up_reader(&reader, reading.encoding, code_page);
+  if (decoding) set_up_reader(&reader, encoding, code_page);
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
@@ -199,7 +199,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
     p += plain;
     if (plain < block) {
       if (*p != '&') p = decode_characters(p, end, reader, &out);
-      else if (reading.web) p = decode_web_reference(p, end, code_page, &out);
+      else if (web) p = decode_web_reference(p, end, code_page, &out);
       else p = decode_reference(p, end, tables, &out);
     }
     whole_input_passed(&in, p);

@@ -18,6 +18,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// How the pass reads the text besides its references.
+struct TextReading {
+  Encoding encoding = Encoding::kRaw;
+  bool web = false;
+};
+
 // Runs the pass over `input` held in a work stream whose memory holds
 // `after` right past the end of the data, where a pass that read beyond the
 // end would take it for more input. With `release`, the reader gives back
@@ -32,7 +38,7 @@ std::string decode(std::string_view input, uint32_t code_page, std::string_view 
   Stream* out = stream_open("__test_out__", "wb type=memory");
   Stream* in = stream_open("__test_in__", "rb type=memory");
   if (release) stream_release_behind(in);
-  decode_entities(in, out, code_page, reading);
+  decode_entities(in, out, code_page, reading.encoding, reading.web);
   EXPECT_FALSE(stream_has_error(in));
   stream_close(in);
   stream_close(out);
@@ -184,7 +190,7 @@ TEST(DecodeEntities, Cases) {
   }
 }
 
-const TextReading kWeb = {TextEncoding::kRaw, true};
+const TextReading kWeb = {Encoding::kRaw, true};
 
 // With `web`: every reference that browsers read, each code point written as
 // the code page spells it; what is no reference stays exactly as it is.
@@ -303,7 +309,7 @@ TEST(DecodeEntities, LongMixedInput) {
   }
 }
 
-std::string decode_as(std::string_view input, uint32_t code_page, TextEncoding encoding,
+std::string decode_as(std::string_view input, uint32_t code_page, Encoding encoding,
                       std::string_view after = {}) {
   return decode(input, code_page, after, false, TextReading{encoding});
 }
@@ -335,14 +341,14 @@ TEST(DecodeEntities, ACharacterGivesWhatItsReferenceGives) {
         continue;  // no row
       std::string want = decode(reference, code_page);
       ++rows;
-      std::vector<std::pair<std::string, TextEncoding>> spellings = {
-          {utf8(static_cast<uint32_t>(code)), TextEncoding::kUtf8}};
+      std::vector<std::pair<std::string, Encoding>> spellings = {
+          {utf8(static_cast<uint32_t>(code)), Encoding::kUtf8}};
       if (code >= 146 && code <= 151) {
         // The sign itself, in UTF-8 and as windows-1252 has it at 146..151.
-        spellings.push_back({utf8(windows_1252_code_point(static_cast<unsigned char>(code))), TextEncoding::kUtf8});
-        spellings.push_back({std::string(1, static_cast<char>(code)), TextEncoding::kWindows1252});
+        spellings.push_back({utf8(windows_1252_code_point(static_cast<unsigned char>(code))), Encoding::kUtf8});
+        spellings.push_back({std::string(1, static_cast<char>(code)), Encoding::kWindows1252});
       } else if (code >= 160) {
-        spellings.push_back({std::string(1, static_cast<char>(code)), TextEncoding::kWindows1252});
+        spellings.push_back({std::string(1, static_cast<char>(code)), Encoding::kWindows1252});
       }
       for (const auto& [bytes, encoding] : spellings) {
         std::string got = decode_as(bytes, code_page, encoding);
@@ -363,8 +369,8 @@ TEST(DecodeEntities, Utf8AndWindows1252TwinsAgree) {
     page_1252 += std::string(1, static_cast<char>(b)) + (b % 16 == 0 ? "&amp;" : " ");
   }
   for (uint32_t code_page : {437u, 850u}) {
-    std::string from_utf8 = decode_as(page_utf8, code_page, TextEncoding::kUtf8);
-    EXPECT_EQ(from_utf8, decode_as(page_1252, code_page, TextEncoding::kWindows1252)) << code_page;
+    std::string from_utf8 = decode_as(page_utf8, code_page, Encoding::kUtf8);
+    EXPECT_EQ(from_utf8, decode_as(page_1252, code_page, Encoding::kWindows1252)) << code_page;
     EXPECT_EQ("Caf\x82 \x82 \x82\r\n", from_utf8.substr(0, 10)) << code_page;
   }
 }
@@ -386,7 +392,7 @@ TEST(DecodeEntities, WebReferencesGiveWhatTheDecodedCharacterGives) {
   const std::string names = "&mdash;&hellip;&eacute;&euro;&rsquo;&ldquo;&trade;&copy;&nbsp;&frac34;&Scaron;";
   const std::string named = "\xE2\x80\x94\xE2\x80\xA6\xC3\xA9\xE2\x82\xAC\xE2\x80\x99\xE2\x80\x9C"
                             "\xE2\x84\xA2\xC2\xA9\xC2\xA0\xC2\xBE\xC5\xA0";
-  const TextReading utf8_web = {TextEncoding::kUtf8, true}, windows_1252_web = {TextEncoding::kWindows1252, true};
+  const TextReading utf8_web = {Encoding::kUtf8, true}, windows_1252_web = {Encoding::kWindows1252, true};
   for (uint32_t code_page : {437u, 850u}) {
     EXPECT_EQ(decode(characters, code_page, {}, false, utf8_web), decode(numbers, code_page, {}, false, utf8_web))
         << "code page " << code_page;
@@ -399,9 +405,9 @@ TEST(DecodeEntities, WebReferencesGiveWhatTheDecodedCharacterGives) {
 }
 
 TEST(DecodeEntities, DecodingCases) {
-  constexpr TextEncoding U = TextEncoding::kUtf8, W = TextEncoding::kWindows1252, R = TextEncoding::kRaw;
+  constexpr Encoding U = Encoding::kUtf8, W = Encoding::kWindows1252, R = Encoding::kRaw;
   struct Case {
-    TextEncoding encoding;
+    Encoding encoding;
     std::string_view input;
     std::string_view out_437;  // without the final line feed
     std::string_view out_850;  // empty: same as out_437

@@ -142,19 +142,20 @@ void free_disk_stream(Stream* s) {
   std::free(s);
 }
 
-// Everything a disk Stream needs is allocated before the file is opened:
-// running out of memory must not leave a file created or emptied behind.
+// A writer's buffer is had before the file is opened: running out of memory
+// must not leave a file created or emptied behind.
 Stream* new_disk_stream(const Mode& mode) {
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
-  size_t size = mode.writing ? kDiskBufferSize : 2 * kDiskBufferSize + 1;
-  unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(size));
+  // A reader gets its buffer on its first buffered read (see refill).
+  if (!mode.writing) return s;
+  unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(kDiskBufferSize));
   if (!buffer) {
     std::free(s);
     return nullptr;
   }
   s->own_buffer = true;
-  layout_buffer(s, buffer, size);
+  layout_buffer(s, buffer, kDiskBufferSize);
   return s;
 }
 
@@ -230,6 +231,19 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
 // are ready in rbuf: 0 at the end of the data or after a failed read.
 size_t refill(Stream* s) {
   s->rpos = 0;
+  s->rlen = 0;
+  if (!s->rbuf) {
+    // A reader's buffer is had when a byte is first read through it: the
+    // pass that copies the whole file (stream_read_into) never needs one.
+    size_t size = 2 * kDiskBufferSize + 1;
+    unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(size));
+    if (!buffer) {
+      set_error(s);
+      return 0;
+    }
+    s->own_buffer = true;
+    layout_buffer(s, buffer, size);
+  }
   long got = read_chunk_into(s, s->rbuf, s->rcap);
   s->rlen = got > 0 ? static_cast<size_t>(got) : 0;
   return s->rlen;
@@ -306,23 +320,31 @@ int stream_close(Stream* s) {
   return rc;
 }
 
-int stream_remove(const char* name) {
+namespace {
+
+// The work stream `name`, and with `disk_too` the disk file of that name
+// when there is no such work stream.
+int remove_named(const char* name, bool disk_too) {
   char* clean = clean_name(name);
   if (!clean) return -1;
-  int rc;
+  int rc = -1;
   if (WorkStream* w = work_find(clean)) {
-    if (w->open_count != 0) {
-      rc = -1;
-    } else {
+    if (w->open_count == 0) {
       work_destroy(w);
       rc = 0;
     }
-  } else {
+  } else if (disk_too) {
     rc = os_delete(clean);
   }
   std::free(clean);
   return rc;
 }
+
+}  // namespace
+
+int stream_remove(const char* name) { return remove_named(name, true); }
+
+int stream_remove_work(const char* name) { return remove_named(name, false); }
 
 int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
   if (!s || s->is_work || !buffer || size < 16) return -1;

@@ -87,9 +87,10 @@ struct Stream {
 //     anything is emptied, so the open file is never touched);
 //   - read mode on a work stream that does not exist;
 //   - write mode on a work stream that is open;
-//   - no memory for the Stream, its buffer or a new work stream. Memory is
-//     had before a disk file is created or emptied, so a failed open leaves
-//     the file as it was.
+//   - no memory for the Stream, a writer's buffer or a new work stream.
+//     Memory is had before a disk file is created or emptied, so a failed
+//     open leaves the file as it was. A disk reader gets its buffer on its
+//     first read that needs one; no memory for it then fails that read.
 // A write-mode open of a closed work stream empties it.
 Stream* stream_open(const char* name, const char* mode);
 
@@ -114,6 +115,10 @@ int stream_close(Stream* s);
 // Removes the work stream `name` (-1 while it is open). Only when no work
 // stream has that name is the disk file of that name deleted. 0 or -1.
 int stream_remove(const char* name);
+
+// Removes the work stream `name` as stream_remove does, but never a disk
+// file: -1 when no work stream has that name or it is open.
+int stream_remove_work(const char* name);
 
 // Hands a disk Stream a buffer of the caller's before its first use, in
 // place of the one it was opened with. The buffer must outlive the Stream.
@@ -144,12 +149,6 @@ inline bool stream_at_end(const Stream* s) { return s->at_end; }
 
 // The error flag.
 inline bool stream_has_error(const Stream* s) { return s->error; }
-
-// Whether a reader has nothing more to read after its last read: the data
-// has ended, or the read failed. A failed read never sets the end flag and
-// would give -1 for ever, so a pass that stopped on the end flag alone would
-// spin on it.
-inline bool stream_input_over(const Stream* s) { return s->at_end || s->error; }
 
 // Pushes a byte back (at most two, given back last-in first-out). Returns the
 // byte (low 8 bits) and clears the end flag; -1 with flags unchanged for -1

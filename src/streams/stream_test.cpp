@@ -736,7 +736,24 @@ TEST_F(DiskTest, OpensThatRunOutOfMemoryLeaveTheFileAsItWas) {
       EXPECT_NE(access(missing.c_str(), F_OK), 0);
     }
   }
-  EXPECT_GE(failures, 6u);  // name, Stream and buffer, for each mode
+  // The name and the Stream for each mode, and a writer's buffer; a reader
+  // gets its buffer with its first read.
+  EXPECT_GE(failures, 5u);
+}
+
+TEST_F(DiskTest, AReaderWithoutMemoryForItsBufferFailsItsFirstRead) {
+  std::string p = path("kept.txt");
+  write_file(p, "old text");
+  Stream* s = stream_open(p.c_str(), "r");
+  ASSERT_NE(s, nullptr);
+  stream_fail_allocation(1);
+  EXPECT_EQ(stream_get(s), -1);
+  stream_fail_allocation(0);
+  EXPECT_TRUE(stream_has_error(s));
+  EXPECT_FALSE(stream_at_end(s));
+  EXPECT_EQ(stream_get(s), -1);  // the error flag stays
+  stream_close(s);
+  EXPECT_EQ(read_file(p), "old text");
 }
 
 TEST_F(DiskTest, FlushWritesWhatWasBufferedBeforeAMisuse) {

@@ -1,0 +1,217 @@
+#include "driver/pipeline.h"
+
+#include <cstdint>
+
+#include "driver/scrub_pass.h"
+#include "encoding/detect_encoding.h"
+#include "entities/code_page.h"
+#include "entities/entity_pass.h"
+#include "finish/finish_passes.h"
+#include "finish/wrap_lines.h"
+#include "markup/markup_pass.h"
+#include "markup/web_markup.h"
+#include "streams/console.h"
+#include "streams/whole_input.h"
+
+namespace {
+
+// The handles of one run. in_stream is the source of the pass that runs,
+// out_stream the work stream that passes 1 to 5 write, final_stream file2
+// (open until the last pass has ended) and link_stream file3 (open until
+// the markup pass has ended, only with a third name).
+struct Handles {
+  Stream* in_stream;
+  Stream* out_stream;
+  Stream* final_stream;
+  Stream* link_stream;
+};
+
+// What the passes after pass 1 read the page with: the plan, and what is
+// decided once the markup pass's streams are open.
+struct Reading {
+  const RunPlan& plan;
+  Stream* link_stream;
+  uint32_t code_page;
+  Encoding encoding;
+};
+
+void markup_pass(Stream* in, Stream* out, const Reading& r) {
+  if (r.plan.web) strip_markup_web(in, out, r.link_stream);
+  else strip_markup(in, out, r.link_stream);
+}
+void entity_pass(Stream* in, Stream* out, const Reading& r) {
+  decode_entities(in, out, r.code_page, r.encoding, r.plan.web);
+}
+void trim_pass(Stream* in, Stream* out, const Reading&) { trim_line_ends(in, out); }
+void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
+void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
+void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width); }
+
+// One of passes 2 to 6, or the wrapping step: what its hand-over opens
+// (first the work stream it writes, then the one it reads), what is printed
+// when an open fails, and what is printed when its output did not take
+// every byte.
+struct Step {
+  const char* write_name;      // work stream the pass writes; null: file2
+  const char* write_mode;
+  const char* write_failed;
+  const char* read_name;       // work stream the pass reads
+  const char* read_mode;
+  const char* read_failed;
+  const char* written_failed;  // null: file2, whose message names it
+  void (*run)(Stream* in, Stream* out, const Reading& r);
+};
+
+constexpr Step kSteps[] = {
+    {"__tmp__", "w type=memory", "\n __tmp__ could not be created", "__null_tmp__", "rb type=memory",
+     "\n __null_tmp__ could not be opened", "\n __tmp__ could not be written", markup_pass},
+    {"__tmpc__", "wb type=memory", "\n __tmpc__ could not be created", "__tmp__", "rb type=memory",
+     "\n __tmp__ was not found ! ", "\n __tmpc__ could not be written", entity_pass},
+    {"__tmp1__", "wb type=memory", "\n __tmp1__ could not be created", "__tmpc__", "rb type=memory",
+     "\n __tmpc__ was not found ! ", "\n __tmp1__ could not be written", trim_pass},
+    {"__tmp2__", "w type=memory", "\n __tmp2__ could not be created", "__tmp1__", "r type=memory",
+     "\n __tmp1__ was not found ! ", "\n __tmp2__ could not be written", leading_pass},
+    {nullptr, nullptr, nullptr, "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! ", nullptr,
+     squeeze_pass},
+};
+constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+
+// With a width, pass 6 writes one more work stream, and the wrapping step
+// writes file2 from it.
+constexpr Step kWrappedEnd[] = {
+    {"__tmp3__", "w type=memory", "\n __tmp3__ could not be created", "__tmp2__", "r type=memory",
+     "\n __tmp2__ was not found ! ", "\n __tmp3__ could not be written", squeeze_pass},
+    {nullptr, nullptr, nullptr, "__tmp3__", "r type=memory", "\n __tmp3__ was not found ! ", nullptr, wrap_pass},
+};
+
+// Room for what a pass writes, from the size of what it reads: the passes
+// write about as many bytes as they read, so the content grows once instead
+// of by doubling. The slack covers what a pass may add (a line end per piece
+// of a long line, the comment message, the final LF).
+void reserve_from(Stream* out, uint64_t source_size) {
+  uint64_t want = source_size + source_size / 4096 + 256;
+  if (want == static_cast<uint64_t>(static_cast<size_t>(want))) stream_reserve(out, static_cast<size_t>(want));
+}
+
+// Flushes and closes a Stream that was written; whether every byte reached it.
+bool close_written(Stream* s) {
+  bool written = !stream_has_error(s) && stream_flush(s) == 0;
+  if (stream_close(s) != 0) written = false;
+  return written;
+}
+
+// Ends a pass that wrote a work stream: flushes it, closes both, and tells
+// whether every byte reached it. The work stream read is not read again, so
+// its memory goes back at once.
+bool end_pass(Handles& h, const char* read_name) {
+  bool written = !stream_has_error(h.out_stream) && stream_flush(h.out_stream) == 0;
+  stream_close(h.in_stream);
+  h.in_stream = nullptr;
+  if (stream_close(h.out_stream) != 0) written = false;
+  h.out_stream = nullptr;
+  if (read_name) stream_discard_content(read_name);
+  return written;
+}
+
+// Opens the streams of a step: first the work stream it writes, then the
+// one it reads, and gives the written one room for what the read one holds.
+// 0 when both are open; otherwise the status of fail_run(), with the message
+// of the open that failed.
+int hand_over(Handles& h, const Step& step) {
+  if (step.write_name) {
+    h.out_stream = stream_open(step.write_name, step.write_mode);
+    if (!h.out_stream) return fail_run(step.write_failed);
+  }
+  h.in_stream = stream_open(step.read_name, step.read_mode);
+  if (!h.in_stream) return fail_run(step.read_failed);
+  // The work stream read is discarded after the pass, so the part already
+  // read can give its memory back while the pass writes the next one.
+  stream_release_behind(h.in_stream);
+  if (step.write_name) reserve_from(h.out_stream, stream_source_size(h.in_stream));
+  return 0;
+}
+
+// The code page and the encoding, decided once the markup pass's streams
+// are open and before it reads its first byte. The markup pass reads every
+// byte of file1 (NUL bytes as spaces), so the page's encoding is read from
+// its input.
+void decide_reading(Reading& r, Stream* markup_input) {
+  r.code_page = r.plan.code_page != 0 ? r.plan.code_page : query_code_page();
+  r.encoding = r.plan.encoding;
+  if (r.plan.detect_encoding) {
+    BytesView page = stream_view_whole(markup_input);
+    r.encoding = detect_encoding(page.data, page.size);
+  }
+}
+
+void watch_started(const PipelineWatch* watch, size_t step) {
+  if (watch && watch->started) watch->started(watch->context, step);
+}
+void watch_ended(const PipelineWatch* watch, size_t step, const char* written) {
+  if (watch && watch->ended) watch->ended(watch->context, step, written);
+}
+
+}  // namespace
+
+int fail_run(const char* message, const char* name) {
+  if (name) console_print(message, name);
+  else console_print("%s", message);
+  stream_close_all();
+  return 1;
+}
+
+int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch) {
+  Handles h{files.file1, nullptr, files.file2, files.file3};
+  h.out_stream = stream_open("__null_tmp__", "wb type=memory");
+  if (!h.out_stream) return fail_run("\n __null_tmp__ could not be created");
+  reserve_from(h.out_stream, stream_source_size(h.in_stream));
+
+  // Pass 1. A read that fails ends it as the end of the data would; the
+  // error flag tells the two apart.
+  watch_started(watch, 0);
+  scrub_nul_bytes(h.in_stream, h.out_stream);
+  bool read_failed = stream_has_error(h.in_stream);
+  bool written = end_pass(h, nullptr);
+  if (read_failed) return fail_run("\n %s could not be read", files.name1);
+  if (!written) return fail_run("\n __null_tmp__ could not be written");
+  watch_ended(watch, 0, "__null_tmp__");
+
+  // Passes 2 to 6, each reading the work stream that the one before wrote,
+  // and the wrapping step when one is asked for.
+  const Step* steps[kStepCount + 1];
+  size_t count = 0;
+  for (size_t i = 0; i + 1 < kStepCount; ++i) steps[count++] = &kSteps[i];
+  if (plan.wrap_width == 0) {
+    steps[count++] = &kSteps[kStepCount - 1];
+  } else {
+    for (const Step& step : kWrappedEnd) steps[count++] = &step;
+  }
+  Reading reading{plan, h.link_stream, 0, Encoding::kRaw};
+  for (size_t i = 0; i < count; ++i) {
+    const Step& step = *steps[i];
+    if (int status = hand_over(h, step)) return status;
+    if (&step == &kSteps[0]) decide_reading(reading, h.in_stream);
+    watch_started(watch, i + 1);
+    step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
+    if (step.write_name) {
+      if (!end_pass(h, step.read_name)) return fail_run(step.written_failed);
+    } else {
+      stream_close(h.in_stream);
+      h.in_stream = nullptr;
+      stream_discard_content(step.read_name);
+      bool file2_written = close_written(h.final_stream);
+      h.final_stream = nullptr;
+      if (!file2_written) return fail_run("\n %s could not be written", files.name2);
+    }
+    // The link file is complete once the markup pass has run.
+    if (&step == &kSteps[0] && h.link_stream) {
+      bool link_written = close_written(h.link_stream);
+      h.link_stream = nullptr;
+      if (!link_written) return fail_run("\n %s could not be written", files.name3);
+    }
+    watch_ended(watch, i + 1, step.write_name);
+  }
+
+  stream_remove_work("__tmp__");
+  return 0;
+}
