@@ -87,7 +87,7 @@ Stream* open_checked(const char* name, const char* mode) {
 std::string contents(const char* name) {
   Stream* s = open_checked(name, "rb type=memory");
   WholeInput in = stream_take_whole(s);
-  std::string bytes(reinterpret_cast<const char*>(in.begin), static_cast<size_t>(in.end - in.begin));
+  std::string bytes(reinterpret_cast<const char*>(in.bytes.begin()), in.bytes.size());
   check(stream_get(s) == -1 && stream_at_end(s), "a work stream did not end where its whole input did");
   stream_close(s);
   return bytes;

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
+#include "bytes/padded_bytes.h"
 
 // The most bytes a row text may have, and the bytes find() reads.
 constexpr size_t kIndexedText = 16;
@@ -66,14 +67,17 @@ struct TextIndex {
   unsigned short start[Groups + 1];  // entries of group g: entry[start[g], start[g + 1])
   Entry entry[Capacity];
 
-  // The number of the first row whose whole text is the `size` bytes at
-  // `text`, or -1 when no row has that text. Reads kIndexedText bytes at
-  // `text` whatever `size` is; those past `size` do not matter.
-  int find(const unsigned char* text, size_t size) const { return find_words(text, size, false); }
+  // The number of the first row whose whole text is `text`, or -1 when no
+  // row has that text. Reads kIndexedText bytes from its start whatever its
+  // size; those past its end do not matter.
+  int find(PaddedBytes text) const { return find_words(text.begin(), text.size(), false); }
 
   // The same for the text upper-cased ('a' to 'z' only), without a copy of
   // it: the rows hold upper-case texts, the text may be in any case.
-  int find_upper(const unsigned char* text, size_t size) const { return find_words(text, size, true); }
+  int find_upper(PaddedBytes text) const { return find_words(text.begin(), text.size(), true); }
+
+ private:
+  static_assert(kIndexedText <= kReadSlack);
 
   int find_words(const unsigned char* text, size_t size, bool upper) const {
     // Most texts looked up have a length no row has: they end here.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 
 namespace {
 
@@ -49,10 +51,8 @@ constexpr unsigned char kFillers[] = {0, '8', 'X', 0xFF};
 template <typename Index, typename R>
 void expect_same(const Index& ix, const R* table, size_t count, const std::string& text) {
   for (unsigned char fill : kFillers) {
-    unsigned char buffer[kIndexedText];
-    std::memset(buffer, fill, sizeof buffer);
-    std::memcpy(buffer, text.data(), text.size());
-    ASSERT_EQ(ix.find(buffer, text.size()), first_equal_row(table, count, buffer, text.size()))
+    PaddedCopy buffer(text, fill);
+    ASSERT_EQ(ix.find(buffer.view()), first_equal_row(table, count, buffer.view().begin(), text.size()))
         << "text '" << text << "' (" << text.size() << " bytes), filler " << int(fill);
   }
 }
@@ -70,15 +70,13 @@ TEST(TextIndex, FindsTheFirstRowWithTheWholeText) {
       {"\0"s, -1}, {"<font colo"s, -1}, {"\xE0\xFE"s, -1},
   };
   for (const Case& c : cases) {
-    unsigned char buffer[kIndexedText] = {};
-    std::memcpy(buffer, c.text.data(), c.text.size());
-    EXPECT_EQ(kIndex.find(buffer, c.text.size()), c.row) << c.text;
-    EXPECT_EQ(kOneGroup.find(buffer, c.text.size()), c.row) << c.text;
+    PaddedCopy buffer(c.text, 0);
+    EXPECT_EQ(kIndex.find(buffer.view()), c.row) << c.text;
+    EXPECT_EQ(kOneGroup.find(buffer.view()), c.row) << c.text;
     expect_same(kIndex, kRows, kCount, c.text);
   }
   // Longer than every row: no row, and no byte read past the 16.
-  unsigned char longer[32] = "123456789ABCDEF00";
-  EXPECT_EQ(kIndex.find(longer, 17), -1);
+  EXPECT_EQ(kIndex.find(PaddedCopy("123456789ABCDEF00").view()), -1);
 }
 
 // Every row text, and every text one byte away from it (a byte changed,

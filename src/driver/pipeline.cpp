@@ -138,10 +138,7 @@ int hand_over(Handles& h, const Step& step) {
 void decide_reading(Reading& r, Stream* markup_input) {
   r.code_page = r.plan.code_page != 0 ? r.plan.code_page : query_code_page();
   r.encoding = r.plan.encoding;
-  if (r.plan.detect_encoding) {
-    BytesView page = stream_view_whole(markup_input);
-    r.encoding = detect_encoding(page.data, page.size);
-  }
+  if (r.plan.detect_encoding) r.encoding = detect_encoding(stream_view_whole(markup_input));
 }
 
 void watch_started(const PipelineWatch* watch, size_t step) {

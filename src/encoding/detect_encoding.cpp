@@ -210,11 +210,13 @@ Encoding prescan_encoding(const unsigned char* data, size_t size) {
   return Encoding::kUnknown;
 }
 
-Encoding detect_encoding(const unsigned char* data, size_t size) {
+Encoding detect_encoding(PaddedBytes page) {
+  const unsigned char* data = page.begin();
+  size_t size = page.size();
   if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return Encoding::kUtf8;
   if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
     return Encoding::kRaw;
   Encoding declared = prescan_encoding(data, size < kPrescanBytes ? size : kPrescanBytes);
   if (declared != Encoding::kUnknown) return declared;
-  return is_valid_utf8(data, size) ? Encoding::kUtf8 : Encoding::kWindows1252;
+  return is_valid_utf8(page) ? Encoding::kUtf8 : Encoding::kWindows1252;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "bytes/padded_bytes.h"
 #include "encoding/encoding.h"
 
 // Bytes the prescan looks at.
@@ -21,7 +22,7 @@ Encoding prescan_encoding(const unsigned char* data, size_t size);
 // In order: a byte order mark (UTF-8: kUtf8; UTF-16: kRaw); else what the
 // prescan of the first kPrescanBytes finds (kRaw for an encoding other than
 // UTF-8 and windows-1252); else kUtf8 when the whole input is valid UTF-8;
-// else kWindows1252. Reads up to 63 bytes past the end when size > 0.
-Encoding detect_encoding(const unsigned char* data, size_t size);
+// else kWindows1252.
+Encoding detect_encoding(PaddedBytes page);
 
 #endif  // ZEB_ENCODING_DETECT_ENCODING_H_

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 #include "encoding/encoding_labels.h"
 
 namespace {
@@ -44,9 +46,7 @@ TEST(EncodingLabels, GetAnEncoding) {
 }
 
 Encoding detect(const std::string& page) {
-  std::vector<unsigned char> bytes(page.begin(), page.end());
-  bytes.resize(page.size() + 64, 0xFF);  // the slack of a work stream
-  return detect_encoding(bytes.data(), page.size());
+  return detect_encoding(PaddedCopy(page, 0xFF).view());
 }
 
 constexpr Encoding kRaw = Encoding::kRaw;

@@ -43,9 +43,9 @@ Utf8Character decode_utf8(const unsigned char* p, const unsigned char* end) {
   return {code_point, length, true};
 }
 
-bool is_valid_utf8(const unsigned char* data, size_t size) {
-  const unsigned char* p = data;
-  const unsigned char* const end = data + size;
+bool is_valid_utf8(PaddedBytes bytes) {
+  const unsigned char* p = bytes.begin();
+  const unsigned char* const end = bytes.end();
   auto high = [](vec::Bytes v) { return vec::in_range(v, 0x80, 0xFF); };
   while (p < end) {
     // Whole blocks of ASCII in one step each; the bits past the end, read

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bytes/padded_bytes.h"
+
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 struct Utf8Character {
@@ -18,9 +20,9 @@ struct Utf8Character {
 // The character that starts at `p` (p < end); reads no byte at or past end.
 Utf8Character decode_utf8(const unsigned char* p, const unsigned char* end);
 
-// Whether the `size` bytes at `data` are well-formed UTF-8 throughout. Runs
-// of ASCII are passed over 64 bytes at a time; may read up to 63 bytes past
-// the end when size > 0 (the slack of a work stream), which do not count.
-bool is_valid_utf8(const unsigned char* data, size_t size);
+// Whether `bytes` are well-formed UTF-8 throughout. Runs of ASCII are passed
+// over 64 bytes at a time, reading up to 63 bytes into the slack, which do
+// not count.
+bool is_valid_utf8(PaddedBytes bytes);
 
 #endif  // ZEB_ENCODING_UTF8_H_

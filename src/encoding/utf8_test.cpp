@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 namespace {
 
 // The code points that decode_utf8 gives for `bytes`, one after another.
@@ -21,10 +23,9 @@ std::vector<uint32_t> decode_all(const std::string& bytes) {
 }
 
 bool valid(const std::string& bytes) {
-  // Copied with room behind, as a work stream has it.
-  std::vector<unsigned char> copy(bytes.begin(), bytes.end());
-  copy.resize(bytes.size() + 64, 0x80);
-  return is_valid_utf8(copy.data(), bytes.size());
+  // Copied with room behind, as a work stream has it, filled with bytes
+  // that would break the check if it took them for data.
+  return is_valid_utf8(PaddedCopy(bytes, 0x80).view());
 }
 
 constexpr uint32_t R = kReplacementCharacter;

@@ -47,9 +47,10 @@ struct EntityTables {
 // that ended the reference, else at the byte that ended it (read again as
 // text, a '&' starting the next reference), or at `end`, which ends a
 // reference like any byte that is not a letter or digit. May read up to 16
-// bytes past `end` (the input's slack); none of them counts.
-const unsigned char* decode_reference(const unsigned char* amp, const unsigned char* end, const EntityTables& tables,
+// bytes past the end of `page` (its slack); none of them counts.
+const unsigned char* decode_reference(const PaddedBytes& page, const unsigned char* amp, const EntityTables& tables,
                                       Appender* out) {
+  const unsigned char* const end = page.end();
   const unsigned char* at = amp + 1;
   size_t prefix = kNamedPrefix;
   if (at < end && *at == '#') {
@@ -76,29 +77,29 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
 
   // The stored text: a name is the input as it stands; a number is its
   // prefix and digits without the dropped zeros, upper-cased in hex.
-  unsigned char number[kHexPrefix + kIndexedText];
-  const unsigned char* text = amp;
+  PaddedArray<kHexPrefix + kIndexedText> number;
+  PaddedBytes text = page.part(amp, amp + size);
   int byte;
   if (prefix == kNamedPrefix) {
-    byte = find_entity_bytes(*tables.named, text, size);
+    byte = find_entity_bytes(*tables.named, text);
   } else {
-    std::memcpy(number, "&#X", kHexPrefix);
-    std::memcpy(number + prefix, at, kIndexedText);
+    std::memcpy(number.bytes, "&#X", kHexPrefix);
+    std::memcpy(number.bytes + prefix, at, kIndexedText);
     const EntityIndex* numeric = tables.decimal;
     if (prefix == kHexPrefix) {
       numeric = tables.hex;
       for (size_t w = 0; w < kIndexedText; w += 8) {
         uint64_t word;
-        std::memcpy(&word, number + w, 8);
+        std::memcpy(&word, number.bytes + w, 8);
         word = upper_ascii_word(word);
-        std::memcpy(number + w, &word, 8);
+        std::memcpy(number.bytes + w, &word, 8);
       }
     }
-    text = number;
-    byte = find_entity_bytes(*numeric, text, size);
+    text = number.view(size);
+    byte = find_entity_bytes(*numeric, text);
     // A number that its table misses is looked up among the names too, as
     // every text is.
-    if (byte < 0) byte = find_entity_bytes(*tables.named, text, size);
+    if (byte < 0) byte = find_entity_bytes(*tables.named, text);
   }
 
   const unsigned char* next = at + count;
@@ -108,7 +109,7 @@ const unsigned char* decode_reference(const unsigned char* amp, const unsigned c
   } else {
     // The text and a ';' that ended it, in one fixed-size copy.
     unsigned char* o = append_room(out, kIndexedText + 1);
-    std::memcpy(o, text, kIndexedText);
+    std::memcpy(o, text.begin(), kIndexedText);
     o[size] = ';';
     out->cur += size + semicolon;
   }
@@ -188,19 +189,19 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* p = in.begin;
-  const unsigned char* const end = in.end;
+  const unsigned char* p = in.bytes.begin();
+  const unsigned char* const end = in.bytes.end();
   while (p < end) {
     size_t block = static_cast<size_t>(end - p) < kPlainBlock ? static_cast<size_t>(end - p) : kPlainBlock;
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
     size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
-    append_input(&out, p, plain);
+    append_input(&out, in.bytes.part(p, p + plain));
     p += plain;
     if (plain < block) {
       if (*p != '&') p = decode_characters(p, end, reader, &out);
       else if (web) p = decode_web_reference(p, end, code_page, &out);
-      else p = decode_reference(p, end, tables, &out);
+      else p = decode_reference(in.bytes, p, tables, &out);
     }
     whole_input_passed(&in, p);
   }

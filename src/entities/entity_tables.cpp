@@ -400,9 +400,9 @@ int find_entity(const EntityRow* table, const char* text) {
     if (length > index->longest) return -1;
     // The search reads a fixed number of bytes; the caller's text may be
     // shorter.
-    unsigned char padded[kIndexedText] = {};
-    std::memcpy(padded, text, length);
-    return find_entity_bytes(*index, padded, length);
+    PaddedArray<kIndexedText> padded = {};
+    std::memcpy(padded.bytes, text, length);
+    return find_entity_bytes(*index, padded.view(length));
   }
   return -1;
 }

@@ -42,12 +42,11 @@ extern const EntityIndex named_index_850;
 extern const EntityIndex decimal_index_850;
 extern const EntityIndex hex_index_850;
 
-// The byte of the first row of the index's table whose whole text is the
-// `size` bytes at `text`, or -1 when no row has that text. Reads
-// kIndexedText bytes at `text` whatever `size` is; those past `size` do not
-// matter.
-inline int find_entity_bytes(const EntityIndex& index, const unsigned char* text, size_t size) {
-  int row = index.find(text, size);
+// The byte of the first row of the index's table whose whole text is
+// `text`, or -1 when no row has that text. Reads kIndexedText bytes from
+// its start whatever its size; those past its end do not matter.
+inline int find_entity_bytes(const EntityIndex& index, PaddedBytes text) {
+  int row = index.find(text);
   return row < 0 ? -1 : index.table[row].byte;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 namespace {
 
 struct NamedTable {
@@ -274,8 +276,9 @@ TEST(FindEntity, IndexedSearchAnswersAsAWalkThroughEveryRow) {
       for (const char* after : {"", "amp;", "0000000000000000", ";"}) {
         std::string bytes = probe + after;
         bytes.resize(probe.size() + kIndexedText, 'e');
-        EXPECT_EQ(want, find_entity_bytes(*t.index, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                          probe.size()))
+        PaddedCopy copy(bytes);
+        PaddedBytes whole = copy.view();
+        EXPECT_EQ(want, find_entity_bytes(*t.index, whole.part(whole.begin(), whole.begin() + probe.size())))
             << t.name << " " << probe << " then " << after;
       }
     }

@@ -10,14 +10,14 @@ void drop_leading_breaks(Stream* in_stream, Stream* out_stream) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* at = in.begin;
-  while (at < in.end && (*at == '\n' || *at == '\r')) ++at;
+  const unsigned char* at = in.bytes.begin();
+  while (at < in.bytes.end() && (*at == '\n' || *at == '\r')) ++at;
   // Pass 4 took every CR that stood before an LF, so the CRs left stand
   // inside lines, and each splits its line in two. The bytes between them go
   // out unchanged, a stretch at a time, so that the copy reads from the
   // cache what the search has just read.
-  while (at < in.end) {
-    size_t left = static_cast<size_t>(in.end - at);
+  while (at < in.bytes.end()) {
+    size_t left = static_cast<size_t>(in.bytes.end() - at);
     size_t span = left < kCopyStretch ? left : kCopyStretch;
     size_t run = find_byte(at, span, '\r');
     if (run > 0) append_bytes(&out, at, run);

@@ -16,10 +16,10 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* const end = in.end;
-  const unsigned char* copied = in.begin;  // the bytes from here on are not written yet
+  const unsigned char* const end = in.bytes.end();
+  const unsigned char* copied = in.bytes.begin();  // the bytes from here on are not written yet
   uint64_t lf_before = 0;                  // the LF mask of the block before
-  for (const unsigned char* block = in.begin; block < end; block += kLineBlock) {
+  for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
     uint64_t data = data_bits(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t drop = lf & (lf << 1 | lf_before >> 63) & (lf << 2 | lf_before >> 62);
@@ -27,7 +27,7 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
       unsigned first = vec::first_bit(drop);
       uint64_t kept_after = ~drop & ~vec::below(first);
       unsigned past = kept_after ? vec::first_bit(kept_after) : 64;
-      append_input(&out, copied, static_cast<size_t>(block + first - copied));
+      append_input(&out, in.bytes.part(copied, block + first));
       copied = block + past;
       drop &= ~vec::below(past);
     }

@@ -21,12 +21,12 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* const end = in.end;
-  const unsigned char* piece = in.begin;   // where the piece being read begins
-  const unsigned char* copied = in.begin;  // the bytes from here on are not written yet
-  const unsigned char* solid = in.begin;   // just past the last byte before the block that is not a blank
+  const unsigned char* const end = in.bytes.end();
+  const unsigned char* piece = in.bytes.begin();   // where the piece being read begins
+  const unsigned char* copied = in.bytes.begin();  // the bytes from here on are not written yet
+  const unsigned char* solid = in.bytes.begin();   // just past the last byte before the block that is not a blank
   uint64_t blank_before = 0;               // 1 when the byte before the block is a blank
-  for (const unsigned char* block = in.begin; block < end; block += kLineBlock) {
+  for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
     uint64_t data = data_bits(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t blank = vec::mask64(block, white_lanes) & data & ~lf;
@@ -50,7 +50,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
       unsigned cut = static_cast<unsigned>(kLinePiece - taken);  // 1 to 64
       if ((lf & vec::below(cut)) == 0) {
         const unsigned char* keep = kept_end(cut);
-        append_input(&out, copied, static_cast<size_t>(keep - copied));
+        append_input(&out, in.bytes.part(copied, keep));
         append_byte(&out, '\n');
         copied = piece = block + cut;
       }
@@ -60,7 +60,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
     for (uint64_t trimmed = lf & (blank << 1 | blank_before); trimmed; trimmed &= trimmed - 1) {
       unsigned at = vec::first_bit(trimmed);
       const unsigned char* keep = kept_end(at);
-      append_input(&out, copied, static_cast<size_t>(keep - copied));
+      append_input(&out, in.bytes.part(copied, keep));
       copied = block + at;  // the LF goes out with the bytes after it
     }
 

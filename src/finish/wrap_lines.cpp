@@ -158,8 +158,8 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   appender_open(&out, out_stream);
   Wrap w{stream_take_whole(in_stream), &out, width < kNarrowestWrap ? kNarrowestWrap : width, nullptr,
          nullptr};
-  const unsigned char* const end = w.in.end;
-  const unsigned char* line = w.in.begin;  // the start of the line the scan is in
+  const unsigned char* const end = w.in.bytes.end();
+  const unsigned char* line = w.in.bytes.begin();  // the start of the line the scan is in
   w.copy_from = line;
   if (width == 0) {
     while (line < end) {

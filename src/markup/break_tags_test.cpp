@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 namespace {
 
 // The search as the rule states it: the first row, in table order, whose
@@ -22,10 +24,9 @@ int first_equal_row(const unsigned char* text, size_t size) {
 // are filled with each of these, which must change nothing.
 void expect_same(const std::string& text) {
   for (int fill : {0x00, 0x38, 0x58, 0xFF}) {  // zero, '8', 'X', 0xFF
-    unsigned char buffer[kIndexedText];
-    std::memset(buffer, fill, sizeof buffer);
-    std::memcpy(buffer, text.data(), text.size());
-    ASSERT_EQ(kBreakTagIndex.find(buffer, text.size()), first_equal_row(buffer, text.size()))
+    PaddedCopy buffer(text, static_cast<unsigned char>(fill));
+    ASSERT_EQ(kBreakTagIndex.find(buffer.view()),
+              first_equal_row(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
         << "text '" << text << "', filler " << int(fill);
   }
 }

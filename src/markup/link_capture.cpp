@@ -31,11 +31,11 @@ bool holds_link_word(const unsigned char* tag, size_t count) {
 }  // namespace
 
 // The last load starts at most 4 bytes before the tag's end and reads 19.
-static_assert(kLinkScanPast == vec::kWidth + 3 - 4);
+static_assert(vec::kWidth + 3 - 4 <= kReadSlack);
 
-void capture_link(Stream* link, const unsigned char* tag, size_t count) {
-  if (!holds_link_word(tag, count)) return;
-  stream_put_bytes(link, tag, count);
+void capture_link(Stream* link, PaddedBytes tag) {
+  if (!holds_link_word(tag.begin(), tag.size())) return;
+  stream_put_bytes(link, tag.begin(), tag.size());
   stream_put(link, '>');
   stream_put(link, '\n');
 }

@@ -3,18 +3,14 @@
 #ifndef ZEB_MARKUP_LINK_CAPTURE_H_
 #define ZEB_MARKUP_LINK_CAPTURE_H_
 
-#include <cstddef>
-
+#include "bytes/padded_bytes.h"
 #include "streams/stream.h"
 
-// Bytes past a tag that capture_link reads (their values do not matter).
-constexpr size_t kLinkScanPast = 15;
-
-// `tag` holds the `count` bytes of a complete tag, from its '<' to before its
-// '>'. When they contain "href", or else "HREF" (case-sensitive, over the
+// `tag` holds the bytes of a complete tag, from its '<' to before its '>';
+// the search may read up to 15 bytes past them. When they contain "href", or else "HREF" (case-sensitive, over the
 // whole tag), writes them to `link` followed by '>' and an LF; otherwise
 // writes nothing. The link file gets the bytes as stream_put would store
 // them one by one; results of the writes are not looked at.
-void capture_link(Stream* link, const unsigned char* tag, size_t count);
+void capture_link(Stream* link, PaddedBytes tag);
 
 #endif  // ZEB_MARKUP_LINK_CAPTURE_H_

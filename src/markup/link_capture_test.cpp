@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/padded_copy.h"
+
 #include "streams/stream.h"
 #include "streams/test_support.h"
 
@@ -19,7 +21,7 @@ namespace {
 TEST(LinkCapture, CapturesExactlyTheTagsThatHoldAForm) {
   const char* words[] = {"href", "HREF", "Href", "hREF", "hreF", "hre", "HRE", "h", "hhref", "HHREF"};
   const char fillers[] = {'x', 'h', 'H', 'f'};
-  const std::string after = "fFhrefHREF" + std::string(kLinkScanPast, 'f');
+  const std::string after = "fFhrefHREF" + std::string(kReadSlack, 'f');
   for (size_t length = 1; length <= 40; ++length) {
     for (const char* word : words) {
       const std::string w = word;
@@ -29,13 +31,13 @@ TEST(LinkCapture, CapturesExactlyTheTagsThatHoldAForm) {
           tag.replace(at, w.size(), w);
           const bool link = tag.find("href") != std::string::npos || tag.find("HREF") != std::string::npos;
 
-          // Exactly the bytes that may be read, so that a sanitized build
-          // catches a read past them.
-          std::vector<unsigned char> buffer(tag.begin(), tag.end());
-          buffer.insert(buffer.end(), after.begin(), after.begin() + kLinkScanPast);
+          // Bytes that would make a link follow the tag, so that a search
+          // that took them for the tag's shows.
+          PaddedCopy buffer(tag + after.substr(0, kReadSlack));
+          PaddedBytes bytes = buffer.view();
           Stream* s = stream_open("__test_links__", "w type=memory");
           ASSERT_NE(s, nullptr);
-          capture_link(s, buffer.data(), tag.size());
+          capture_link(s, bytes.part(bytes.begin(), bytes.begin() + tag.size()));
           stream_close(s);
           const std::string record = work_stream_bytes("__test_links__");
           stream_remove("__test_links__");

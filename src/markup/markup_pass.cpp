@@ -237,21 +237,22 @@ constexpr TagShapes make_tag_shapes() {
 
 constexpr TagShapes kTagShapes = make_tag_shapes();
 
-// The break for the `count` bytes of a complete tag at `tag`, compared
+// The break for a complete tag (from its '<' to before its '>'), compared
 // upper-cased, in place. Row 0 comes before the "<TD " rule and rows 1 on
 // after it; as no row begins with "<TD ", the rule can go first. A tag of
 // fewer than four bytes never meets the rule: the '>' after it stands where
-// 'T', 'D' or ' ' would. Reads 16 bytes at `tag` whatever `count` is; the
-// bytes past the tag change nothing.
-int tag_break(const unsigned char* tag, size_t count) {
+// 'T', 'D' or ' ' would. Reads 16 bytes at its '<' whatever its length;
+// the bytes past the tag change nothing.
+int tag_break(PaddedBytes tag_bytes) {
+  const unsigned char* tag = tag_bytes.begin();
+  size_t count = tag_bytes.size();
   static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
-  static_assert(kIndexedText <= kReadSlack, "the search reads within the input's slack");
   if ((text_word(tag) & kTableCellMask) == kTableCellWord) return kTableCell;
   size_t slash = tag[1] == '/' ? 1 : 0;
   // No row has 31 bytes or more, so longer tags can all be asked about bit 31.
   size_t length = count < 31 ? count : 31;
   if ((kTagShapes.lengths[slash][tag[1 + slash]] >> length & 1) == 0) return kNoBreak;
-  return kBreakTagIndex.find_upper(tag, count);
+  return kBreakTagIndex.find_upper(tag_bytes);
 }
 
 void put_break(Appender* out, int row) {
@@ -276,7 +277,9 @@ void put_break(Appender* out, int row) {
 // quotes do not hide one, and a '<' is one more byte of the tag. A tag that
 // the end of the data or kLongestTag cuts off goes into the text as it is,
 // and is neither a link nor a break.
-const unsigned char* take_tag(Appender* out, MarkList* l, const unsigned char* lt, const unsigned char* end, Stream* link) {
+const unsigned char* take_tag(Appender* out, MarkList* l, const PaddedBytes& page, const unsigned char* lt,
+                              Stream* link) {
+  const unsigned char* const end = page.end();
   // Where the tag is cut off unless its '>' comes first.
   const unsigned char* cut = static_cast<size_t>(end - lt) > kLongestTag + 1 ? lt + kLongestTag + 1 : end;
   const unsigned char* gt = take_gt(l, cut);
@@ -285,11 +288,9 @@ const unsigned char* take_tag(Appender* out, MarkList* l, const unsigned char* l
     if (cut < end) index_block(l, cut);
     return cut;
   }
-  size_t count = static_cast<size_t>(gt - lt);
-  // The '>' after the tag and the input's slack are readable past it.
-  static_assert(kLinkScanPast <= kReadSlack);
-  if (link) capture_link(link, lt, count);
-  int row = tag_break(lt, count);
+  PaddedBytes tag = page.part(lt, gt);
+  if (link) capture_link(link, tag);
+  int row = tag_break(tag);
   if (row != kNoBreak) put_break(out, row);
   return gt + 1;
 }
@@ -305,7 +306,7 @@ void put_text_run(Appender* out, WholeInput* in, const unsigned char* from, cons
     from += kTextPiece;
     whole_input_passed(in, from);
   }
-  append_input(out, from, static_cast<size_t>(to - from));
+  append_input(out, in->bytes.part(from, to));
 }
 
 }  // namespace
@@ -314,8 +315,8 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* pos = in.begin;
-  const unsigned char* const end = in.end;
+  const unsigned char* pos = in.bytes.begin();
+  const unsigned char* const end = in.bytes.end();
   MarkList marks;
   open_marks(&marks, pos, end);
   while (pos < end) {
@@ -323,7 +324,7 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
     put_text_run(&out, &in, pos, lt);
     if (lt == end) break;
     if (opens_comment(lt, end)) pos = skip_comment(&out, &marks, lt + kCommentOpening, end);
-    else pos = take_tag(&out, &marks, lt, end, link);
+    else pos = take_tag(&out, &marks, in.bytes, lt, link);
     whole_input_passed(&in, pos);
   }
   appender_close(&out);

@@ -90,12 +90,13 @@ constexpr std::array<uint32_t, 26> make_lengths_by_letter() {
 }
 constexpr auto kLengthsByLetter = make_lengths_by_letter();
 
-// The element named by the n bytes at `name`, in any case, or null; name[0]
-// is a letter. Reads kIndexedText bytes at `name`, within the input's slack.
-inline const Element* find_element(const unsigned char* name, size_t n) {
-  static_assert(kIndexedText <= kReadSlack);
-  if (n >= 32 || (kLengthsByLetter[static_cast<unsigned char>((name[0] | 0x20) - 'a')] >> n & 1) == 0) return nullptr;
-  int row = kElementIndex.find_upper(name, n);
+// The element named by `name`, in any case, or null; its first byte is a
+// letter.
+inline const Element* find_element(PaddedBytes name) {
+  size_t n = name.size();
+  if (n >= 32 || (kLengthsByLetter[static_cast<unsigned char>((name.begin()[0] | 0x20) - 'a')] >> n & 1) == 0)
+    return nullptr;
+  int row = kElementIndex.find_upper(name);
   return row < 0 ? nullptr : &kElements[row];
 }
 
@@ -279,7 +280,8 @@ void put_link(Stream* link, Span value) {
 struct WebPass {
   Appender out;
   Stream* link;
-  const unsigned char* end;
+  PaddedBytes page;
+  const unsigned char* end;  // of the page
   // Whether the text written ends in a line break, then nothing but spaces
   // and TABs; true before any.
   bool line_start = true;
@@ -289,7 +291,7 @@ struct WebPass {
 // empty.
 inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (n == 0) return;
-  append_input(&w.out, text, n);
+  append_input(&w.out, w.page.part(text, text + n));
   const unsigned char* p = text + n;
   while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
   if (p > text) w.line_start = p[-1] == '\n';
@@ -356,7 +358,7 @@ inline const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   const unsigned char* gt = tag_gt(w, name_end, nullptr);
   if (gt == w.end) return gt;
-  if (const Element* e = find_element(name, static_cast<size_t>(name_end - name))) put_break(w, e->close);
+  if (const Element* e = find_element(w.page.part(name, name_end))) put_break(w, e->close);
   return gt + 1;
 }
 
@@ -382,7 +384,7 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* gt = tag_gt(w, name_end, w.link ? &href : nullptr);
   if (gt == w.end) return gt;
   if (href.begin) put_link(w.link, href);
-  const Element* e = find_element(name, static_cast<size_t>(name_end - name));
+  const Element* e = find_element(w.page.part(name, name_end));
   if (!e) return gt + 1;
   put_break(w, e->open);
   if (e->content == Content::kMarkup) return gt + 1;
@@ -423,8 +425,9 @@ void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
   WebPass w;
   appender_open(&w.out, out_stream);
   w.link = link;
-  w.end = in.end;
-  const unsigned char* pos = in.begin;
+  w.page = in.bytes;
+  w.end = in.bytes.end();
+  const unsigned char* pos = in.bytes.begin();
   while (pos < w.end) {
     const unsigned char* stop = static_cast<size_t>(w.end - pos) > kTextPiece ? pos + kTextPiece : w.end;
     const unsigned char* lt = find_in(pos, stop, '<');

@@ -362,7 +362,7 @@ TEST(WholeInput, IsWhatIsLeftAndEndsTheReading) {
   Stream* r = stream_open("__whole__", "rb type=memory");
   EXPECT_EQ(stream_get(r), 'a');
   WholeInput in = stream_take_whole(r);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.begin), static_cast<size_t>(in.end - in.begin)), "bcdef");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.bytes.begin()), static_cast<size_t>(in.bytes.end() - in.bytes.begin())), "bcdef");
   EXPECT_TRUE(stream_at_end(r));
   EXPECT_EQ(stream_get(r), -1);
   stream_close(r);
@@ -370,12 +370,12 @@ TEST(WholeInput, IsWhatIsLeftAndEndsTheReading) {
   r = stream_open("__whole__", "rb type=memory");
   stream_unget(r, 'x');
   in = stream_take_whole(r);
-  EXPECT_EQ(in.begin, in.end);
+  EXPECT_EQ(in.bytes.begin(), in.bytes.end());
   EXPECT_TRUE(stream_has_error(r));
   stream_close(r);
   Stream* w = stream_open("__whole__", "wb type=memory");
   in = stream_take_whole(w);
-  EXPECT_EQ(in.begin, in.end);
+  EXPECT_EQ(in.bytes.begin(), in.bytes.end());
   EXPECT_TRUE(stream_has_error(w));
   stream_close(w);
   stream_remove("__whole__");
@@ -386,9 +386,9 @@ TEST(WholeInput, IsWhatIsLeftAndEndsTheReading) {
   r = stream_open("__empty__", "rb type=memory");
   stream_release_behind(r);
   in = stream_take_whole(r);
-  EXPECT_EQ(in.begin, in.end);
+  EXPECT_EQ(in.bytes.begin(), in.bytes.end());
   EXPECT_FALSE(stream_has_error(r));
-  whole_input_passed(&in, in.end);
+  whole_input_passed(&in, in.bytes.end());
   stream_close(r);
   stream_remove("__empty__");
 }
@@ -405,12 +405,12 @@ TEST(WholeInput, ReleaseBehindLeavesEveryUnreadByteInPlace) {
     Stream* other = alone ? nullptr : stream_open("__release__", "rb type=memory");
     stream_release_behind(r);
     WholeInput in = stream_take_whole(r);
-    ASSERT_EQ(static_cast<size_t>(in.end - in.begin), content.size());
+    ASSERT_EQ(static_cast<size_t>(in.bytes.end() - in.bytes.begin()), content.size());
     std::mt19937 rng(7);
     bool all_ahead_kept = true;
     for (size_t at = 0; at < content.size(); at += 1 + rng() % (1u << 20)) {
-      whole_input_passed(&in, in.begin + at);
-      all_ahead_kept = all_ahead_kept && std::memcmp(in.begin + at, content.data() + at, content.size() - at) == 0;
+      whole_input_passed(&in, in.bytes.begin() + at);
+      all_ahead_kept = all_ahead_kept && std::memcmp(in.bytes.begin() + at, content.data() + at, content.size() - at) == 0;
     }
     EXPECT_TRUE(all_ahead_kept) << (alone ? "alone" : "with another reader");
     if (other) {
@@ -435,8 +435,8 @@ void copy_as_a_pass(const char* from, const char* to, size_t reserve, unsigned s
   Appender a;
   appender_open(&a, out);
   std::mt19937 rng(seed);
-  for (const unsigned char* at = in.begin; at < in.end;) {
-    size_t left = static_cast<size_t>(in.end - at);
+  for (const unsigned char* at = in.bytes.begin(); at < in.bytes.end();) {
+    size_t left = static_cast<size_t>(in.bytes.end() - at);
     size_t n = std::min<size_t>(left, rng() % 3 == 0 ? 1 + rng() % 40 : 1 + rng() % (3u << 20));
     append_bytes(&a, at, n);
     at += n;

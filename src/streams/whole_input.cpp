@@ -12,14 +12,23 @@ constexpr size_t kReleaseStep = 4 << 20;
 
 }  // namespace
 
+// The content of a work stream from an offset on: every block the work
+// store allocates keeps kReadSlack bytes past the content's room.
+struct WorkStreamBytes {
+  static PaddedBytes of(const WorkStream* w, size_t from) {
+    const unsigned char* end = w->data + w->size;
+    return PaddedBytes(w->data + (from < w->size ? from : w->size), end);
+  }
+};
+
 WholeInput stream_take_whole(Stream* s) {
   if (!s->is_work || s->writing || s->error || s->pushed_count > 0) {
     stream_set_error(s);
-    return WholeInput{nullptr, nullptr, s, nullptr};
+    return WholeInput{PaddedBytes(), s, nullptr};
   }
   WorkStream* w = s->work;
-  const unsigned char* begin = w->data + (s->pos < w->size ? s->pos : w->size);
-  const unsigned char* end = w->data + w->size;
+  PaddedBytes bytes = WorkStreamBytes::of(w, s->pos);
+  const unsigned char* end = bytes.end();
   s->pos = w->size;
   s->at_end = true;
   // Only the one reader of a work stream may give its memory back. Offsets
@@ -27,14 +36,12 @@ WholeInput stream_take_whole(Stream* s) {
   // no memory at all.
   size_t first_step = (s->released / kReleaseStep + 1) * kReleaseStep;
   bool release = s->release_behind && w->open_count == 1 && first_step < w->size;
-  return WholeInput{begin, end, s, release ? w->data + first_step : end};
+  return WholeInput{bytes, s, release ? w->data + first_step : end};
 }
 
-BytesView stream_view_whole(const Stream* s) {
-  if (!s->is_work || s->writing || s->error || s->pushed_count > 0) return BytesView{nullptr, 0};
-  const WorkStream* w = s->work;
-  if (s->pos >= w->size) return BytesView{nullptr, 0};
-  return BytesView{w->data + s->pos, w->size - s->pos};
+PaddedBytes stream_view_whole(const Stream* s) {
+  if (!s->is_work || s->writing || s->error || s->pushed_count > 0) return PaddedBytes();
+  return WorkStreamBytes::of(s->work, s->pos);
 }
 
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
@@ -46,5 +53,5 @@ void whole_input_release(WholeInput* in, const unsigned char* passed) {
     s->released = step_start;
   }
   size_t next = step_start + kReleaseStep;
-  in->release_at = next < w->size ? w->data + next : in->end;
+  in->release_at = next < w->size ? w->data + next : in->bytes.end();
 }

@@ -7,17 +7,12 @@
 
 #include <cstddef>
 
+#include "bytes/padded_bytes.h"
 #include "streams/appender.h"
 #include "streams/stream.h"
 
-// Bytes after the end of a work stream's content that may be read (their
-// values are no part of the data): enough for a 64-byte classification at
-// any byte of it.
-constexpr size_t kReadSlack = 64;
-
 struct WholeInput {
-  const unsigned char* begin;  // the first byte
-  const unsigned char* end;    // the end of the data; kReadSlack bytes after it are readable
+  PaddedBytes bytes;  // the data, with the slack of the work stream's block after it
   Stream* stream;
   const unsigned char* release_at;  // a reader past here may give memory back (never past end)
 };
@@ -32,14 +27,9 @@ WholeInput stream_take_whole(Stream* s);
 void whole_input_release(WholeInput* in, const unsigned char* passed);
 
 // The bytes that stream_take_whole would give, for a look before the pass
-// takes them: the Stream is left as it is. kReadSlack bytes after them are
-// readable when size > 0. Empty on a Stream that cannot give its bytes as
-// one block.
-struct BytesView {
-  const unsigned char* data;
-  size_t size;
-};
-BytesView stream_view_whole(const Stream* s);
+// takes them: the Stream is left as it is. Empty on a Stream that cannot
+// give its bytes as one block.
+PaddedBytes stream_view_whole(const Stream* s);
 
 // Tells that nothing before `passed` will be read again. When the driver has
 // allowed it (stream_release_behind), the memory of those bytes goes back to
@@ -50,13 +40,13 @@ inline void whole_input_passed(WholeInput* in, const unsigned char* passed) {
   if (passed > in->release_at) whole_input_release(in, passed);
 }
 
-// Appends the n bytes at `from`, which lie inside a whole input: a short run
-// (most runs between two tokens are short) is one fixed-size copy, which
-// may read past the end of the data into the input's readable slack.
-inline void append_input(Appender* out, const unsigned char* from, size_t n) {
+// Appends a run of a pass's input: a short run (most runs between two
+// tokens are short) is one fixed-size copy, which may read past the end of
+// the run into the bytes or the slack after it.
+inline void append_input(Appender* out, PaddedBytes run) {
   static_assert(kShortCopy <= kReadSlack);
-  if (n <= kShortCopy) append_short(out, from, n);
-  else append_bytes(out, from, n);
+  if (run.size() <= kShortCopy) append_short(out, run.begin(), run.size());
+  else append_bytes(out, run.begin(), run.size());
 }
 
 #endif  // ZEB_STREAMS_WHOLE_INPUT_H_
