@@ -44,9 +44,4 @@ inline size_t find_byte(const unsigned char* data, size_t size, unsigned char a)
   return p ? static_cast<size_t>(static_cast<const unsigned char*>(p) - data) : size;
 }
 
-inline size_t find_either(const unsigned char* data, size_t size, unsigned char a, unsigned char b) {
-  return find_first(data, size, [a, b](vec::Bytes v) { return vec::any(vec::eq(v, a), vec::eq(v, b)); },
-                    [a, b](unsigned char c) { return c == a || c == b; });
-}
-
 #endif  // ZEB_BYTES_SCAN_H_

@@ -1,5 +1,6 @@
 #include "bytes/scan.h"
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ size_t reference(const std::string& s, size_t size, const std::string& wanted) {
 }
 
 const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+// find_first with a class of two bytes, as the entity pass uses it.
+size_t find_either(const unsigned char* data, size_t size, unsigned char a, unsigned char b) {
+  return find_first(data, size, [a, b](vec::Bytes v) { return vec::any(vec::eq(v, a), vec::eq(v, b)); },
+                    [a, b](unsigned char c) { return c == a || c == b; });
+}
 
 TEST(Scan, EveryLengthAndOffset) {
   for (size_t size = 0; size <= 150; ++size) {
@@ -63,12 +70,14 @@ TEST(Vec, MasksNameEveryByte) {
       auto c = static_cast<unsigned char>(value);
       uint64_t eq = vec::mask64(block, [c](vec::Bytes v) { return vec::eq(v, c); });
       uint64_t range = vec::mask64(block, [](vec::Bytes v) { return vec::in_range(v, 0x7F, 0x81); });
-      uint64_t white = vec::mask64(block, white_lanes);
+      uint64_t white = vec::mask64(block, ascii_space_lanes);
+      uint64_t blank = vec::mask64(block, blank_lanes);
       uint64_t alnum = vec::mask64(block, letter_or_digit_lanes);
       ASSERT_TRUE(eq & bit);
       ASSERT_EQ((range & bit) != 0, value >= 0x7F && value <= 0x81) << value;
-      ASSERT_EQ((white & bit) != 0, is_white(c)) << value;
-      ASSERT_EQ((alnum & bit) != 0, is_letter_or_digit(value)) << value;
+      ASSERT_EQ((white & bit) != 0, is_ascii_space(c)) << value;
+      ASSERT_EQ((blank & bit) != 0, is_blank(c)) << value;
+      ASSERT_EQ((alnum & bit) != 0, is_letter_or_digit(c)) << value;
       ASSERT_EQ(white & ~bit, 0u);
       ASSERT_EQ(range & ~bit, 0u);
     }
@@ -96,11 +105,29 @@ TEST(Vec, CountBitsMatchesALoop) {
 TEST(Ascii, ClassesAreFixed) {
   for (int c = 0; c < 256; ++c) {
     auto b = static_cast<unsigned char>(c);
-    EXPECT_EQ(is_white(b), c == ' ' || (c >= 9 && c <= 13)) << c;
-    EXPECT_EQ(upper_ascii(b), c >= 'a' && c <= 'z' ? c - 32 : c) << c;
-    EXPECT_EQ(is_letter_or_digit(c), (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+    EXPECT_EQ(is_ascii_space(b), c == ' ' || (c >= 9 && c <= 13)) << c;
+    EXPECT_EQ(is_html_space(b), c == ' ' || c == 9 || c == 10 || c == 12 || c == 13) << c;
+    EXPECT_EQ(is_blank(b), c == ' ' || c == 9) << c;
+    EXPECT_EQ(is_letter(b), upper || lower) << c;
+    EXPECT_EQ(is_digit(b), digit) << c;
+    EXPECT_EQ(is_letter_or_digit(b), upper || lower || digit) << c;
+    EXPECT_EQ(upper_ascii(b), lower ? c - 32 : c) << c;
+    EXPECT_EQ(lower_ascii(b), upper ? c + 32 : c) << c;
   }
-  EXPECT_FALSE(is_letter_or_digit(-1));
+}
+
+TEST(Ascii, EqualsUpperIgnoresTheCaseOfLettersOnly) {
+  auto eq = [](const char* text, const char* upper) {
+    return equals_upper(reinterpret_cast<const unsigned char*>(text), upper, std::strlen(upper));
+  };
+  EXPECT_TRUE(eq("meta", "META"));
+  EXPECT_TRUE(eq("MeTa/", "META/"));
+  EXPECT_TRUE(eq("href=", "HREF"));
+  EXPECT_FALSE(eq("met", "META"));   // stops at the zero
+  EXPECT_FALSE(eq("mETA", "MEtA"));  // the name is compared as it stands
+  EXPECT_FALSE(eq("h\xC5" "ef", "H\xE5" "EF"));  // no case above 0x7F
+  EXPECT_FALSE(eq("@", "`"));        // 0x40 and 0x60 differ by the case bit only
 }
 
 // The word form upper-cases each of eight bytes alone: every byte value at

@@ -175,4 +175,43 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
   return ix;
 }
 
+// The shapes of a table's names, for refusing most texts that are no row
+// before they are hashed: by whether the name follows "</" (a row text may
+// begin with '<' and then '/' before its name) and by the name's first byte
+// as it stands, the lengths that a whole row text has.
+struct NameShapes {
+  uint32_t lengths[2][256];  // bit n: some row text of n bytes (31: 31 or more)
+
+  // Whether a row may be a text of n bytes whose name begins with `first`,
+  // after "</" when `end_tag`. Texts of 31 bytes or more are all asked
+  // about bit 31, which no row sets.
+  constexpr bool may_be(bool end_tag, unsigned char first, size_t n) const {
+    return (lengths[end_tag][first] >> (n < 31 ? n : 31) & 1) != 0;
+  }
+};
+
+// The shapes of the first `count` rows of `table`. Row is any struct with a
+// zero-terminated `text`: an optional '<', an optional '/', then a name
+// that begins with a letter, in upper or lower case; the other case of that
+// letter is taken as well.
+template <typename Row>
+constexpr NameShapes make_name_shapes(const Row* table, size_t count) {
+  NameShapes shapes{};
+  for (size_t r = 0; r < count; ++r) {
+    const char* t = table[r].text;
+    size_t at = t[0] == '<' ? 1 : 0;
+    bool end_tag = t[at] == '/';
+    if (end_tag) ++at;
+    auto first = static_cast<unsigned char>(t[at]);
+    size_t n = 0;
+    while (t[n] != '\0') ++n;
+    // Evaluated by the compiler: a row of another shape stops the build.
+    if (!is_letter(first)) throw "name shapes: a row's name does not begin with a letter";
+    if (n >= 31) throw "name shapes: a row too long for the length masks";
+    shapes.lengths[end_tag][upper_ascii(first)] |= uint32_t{1} << n;
+    shapes.lengths[end_tag][lower_ascii(first)] |= uint32_t{1} << n;
+  }
+  return shapes;
+}
+
 #endif  // ZEB_BYTES_TEXT_INDEX_H_

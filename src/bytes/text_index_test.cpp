@@ -113,4 +113,25 @@ TEST(TextIndex, OnlyTheGivenRowsAreIndexed) {
   EXPECT_EQ(kIndex.longest, 16u);
 }
 
+// The shapes of tags and of bare names: a row's shape is taken in both
+// cases of its first letter, and nothing else gets through.
+TEST(NameShapes, LetThroughExactlyTheShapesOfTheRows) {
+  constexpr Row kTags[] = {{"<P", 1}, {"</TD", 2}, {"<pre", 3}, {"DIV", 4}};
+  constexpr NameShapes kShapes = make_name_shapes(kTags, 4);
+  struct Case {
+    bool end_tag;
+    unsigned char first;
+    size_t n;
+    bool through;
+  } const cases[] = {
+      {false, 'P', 2, true},  {false, 'p', 2, true},   {true, 'P', 2, false},  {false, 'P', 3, false},
+      {true, 'T', 4, true},   {true, 't', 4, true},    {false, 'T', 4, false}, {true, 'T', 3, false},
+      {false, 'P', 4, true},  {false, 'D', 3, true},   {false, 'd', 3, true},  {false, 'D', 4, false},
+      {false, 'Q', 2, false}, {false, '/', 3, false},  {false, 0xD0, 3, false},
+      {false, 'P', 31, false}, {false, 'P', 10000, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kShapes.may_be(c.end_tag, c.first, c.n), c.through) << c.end_tag << " " << c.first << " " << c.n;
+}
+
 }  // namespace

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "bytes/ascii.h"
+
 #include "encoding/encoding_labels.h"
 #include "encoding/utf8.h"
 
 namespace {
 
-bool is_space(unsigned char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
-bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool is_letter(unsigned char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
-unsigned char lower(unsigned char c) { return is_upper(c) ? static_cast<unsigned char>(c + 0x20) : c; }
 
 // No attribute name or value of the bytes scanned is longer.
 constexpr size_t kLongestText = kPrescanBytes;
@@ -46,7 +44,7 @@ bool get_attribute(Scanner& s, Attribute* a, bool* ended) {
     *ended = true;
     return false;
   };
-  while (s.more() && (is_space(*s.p) || *s.p == '/')) ++s.p;
+  while (s.more() && (is_html_space(*s.p) || *s.p == '/')) ++s.p;
   if (!s.more()) return out_of_bytes();
   if (*s.p == '>') return false;
   // The name.
@@ -57,19 +55,19 @@ bool get_attribute(Scanner& s, Attribute* a, bool* ended) {
       ++s.p;
       break;
     }
-    if (is_space(c)) {
-      while (s.more() && is_space(*s.p)) ++s.p;
+    if (is_html_space(c)) {
+      while (s.more() && is_html_space(*s.p)) ++s.p;
       if (!s.more()) return out_of_bytes();
       if (*s.p != '=') return true;
       ++s.p;
       break;
     }
     if (c == '/' || c == '>') return true;
-    a->name.add(lower(c));
+    a->name.add(lower_ascii(c));
     ++s.p;
   }
   // The value.
-  while (s.more() && is_space(*s.p)) ++s.p;
+  while (s.more() && is_html_space(*s.p)) ++s.p;
   if (!s.more()) return out_of_bytes();
   unsigned char c = *s.p;
   if (c == '"' || c == '\'') {
@@ -79,15 +77,15 @@ bool get_attribute(Scanner& s, Attribute* a, bool* ended) {
         ++s.p;
         return true;
       }
-      a->value.add(lower(*s.p));
+      a->value.add(lower_ascii(*s.p));
     }
   }
   if (c == '>') return true;
-  a->value.add(lower(c));
+  a->value.add(lower_ascii(c));
   for (++s.p;; ++s.p) {
     if (!s.more()) return out_of_bytes();
-    if (is_space(*s.p) || *s.p == '>') return true;
-    a->value.add(lower(*s.p));
+    if (is_html_space(*s.p) || *s.p == '>') return true;
+    a->value.add(lower_ascii(*s.p));
   }
 }
 
@@ -102,10 +100,10 @@ Encoding encoding_from_content(const Text& content) {
     while (found + 7 <= n && std::memcmp(s + found, "charset", 7) != 0) ++found;
     if (found + 7 > n) return Encoding::kUnknown;
     at = found + 7;
-    while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
+    while (at < n && is_html_space(static_cast<unsigned char>(s[at]))) ++at;
     if (at >= n || s[at] != '=') continue;  // look again from here
     ++at;
-    while (at < n && is_space(static_cast<unsigned char>(s[at]))) ++at;
+    while (at < n && is_html_space(static_cast<unsigned char>(s[at]))) ++at;
     if (at >= n) return Encoding::kUnknown;
     if (s[at] == '"' || s[at] == '\'') {
       const void* close = std::memchr(s + at + 1, s[at], n - at - 1);
@@ -113,7 +111,7 @@ Encoding encoding_from_content(const Text& content) {
       return encoding_for_label(s + at + 1, static_cast<size_t>(static_cast<const char*>(close) - (s + at + 1)));
     }
     size_t stop = at;
-    while (stop < n && !is_space(static_cast<unsigned char>(s[stop])) && s[stop] != ';') ++stop;
+    while (stop < n && !is_html_space(static_cast<unsigned char>(s[stop])) && s[stop] != ';') ++stop;
     return encoding_for_label(s + at, stop - at);
   }
 }
@@ -180,8 +178,7 @@ Encoding prescan_encoding(const unsigned char* data, size_t size) {
       s.p = q + 2;
       continue;
     }
-    if (s.end - s.p >= 6 && lower(s.p[1]) == 'm' && lower(s.p[2]) == 'e' && lower(s.p[3]) == 't' &&
-        lower(s.p[4]) == 'a' && (is_space(s.p[5]) || s.p[5] == '/')) {
+    if (s.end - s.p >= 6 && equals_upper(s.p + 1, "META", 4) && (is_html_space(s.p[5]) || s.p[5] == '/')) {
       s.p += 6;
       bool ended;
       Encoding e = read_meta(s, &ended);
@@ -191,7 +188,7 @@ Encoding prescan_encoding(const unsigned char* data, size_t size) {
       continue;
     }
     if (s.end - s.p >= 2 && (is_letter(s.p[1]) || (s.p[1] == '/' && s.end - s.p >= 3 && is_letter(s.p[2])))) {
-      while (s.more() && !is_space(*s.p) && *s.p != '>') ++s.p;
+      while (s.more() && !is_html_space(*s.p) && *s.p != '>') ++s.p;
       if (!s.more()) return Encoding::kUnknown;
       Attribute a;
       bool ended;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bytes/ascii.h"
+
 namespace {
 
 struct Label {
@@ -112,21 +114,17 @@ constexpr Label kLabels[] = {
     {"x-user-defined", Encoding::kXUserDefined},
 };
 
-bool is_label_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool label_reads_as(const char* label, size_t size, const char* name) {
-  while (size > 0 && is_label_space(*label)) {
+  while (size > 0 && is_html_space(static_cast<unsigned char>(*label))) {
     ++label;
     --size;
   }
-  while (size > 0 && is_label_space(label[size - 1])) --size;
+  while (size > 0 && is_html_space(static_cast<unsigned char>(label[size - 1]))) --size;
   if (std::strlen(name) != size) return false;
   size_t i = 0;
-  while (i < size && lower(label[i]) == name[i]) ++i;
+  while (i < size && lower_ascii(static_cast<unsigned char>(label[i])) == static_cast<unsigned char>(name[i])) ++i;
   return i == size;
 }
 

@@ -1,5 +1,7 @@
 #include "entities/code_page.h"
 
+#include <cstring>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -7,18 +9,14 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #endif
+
+#include "bytes/ascii.h"
 
 namespace {
 
-bool starts_with_nocase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    char c = *text;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != *prefix) return false;
-  }
-  return true;
+bool starts_with_nocase(const char* text, const char* upper_prefix) {
+  return equals_upper(reinterpret_cast<const unsigned char*>(text), upper_prefix, std::strlen(upper_prefix));
 }
 
 }  // namespace

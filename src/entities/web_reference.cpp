@@ -21,8 +21,8 @@ constexpr HtmlName kNames[] = {
 #include "entities/html_names.inc"
 };
 
-constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool is_name_byte(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+constexpr bool is_name_start(char c) { return is_letter(static_cast<unsigned char>(c)); }
+constexpr bool is_name_byte(char c) { return is_letter_or_digit(static_cast<unsigned char>(c)); }
 
 // The search below relies on the shape of the rows: unique (checked as
 // sorted), each a letter, then letters and digits, then perhaps a ';'. Checked when the
@@ -30,7 +30,7 @@ constexpr bool is_name_byte(char c) { return is_letter(c) || (c >= '0' && c <= '
 constexpr bool rows_are_well_formed() {
   for (size_t i = 0; i < std::size(kNames); ++i) {
     std::string_view n = kNames[i].name;
-    if (n.empty() || !is_letter(n[0])) return false;
+    if (n.empty() || !is_name_start(n[0])) return false;
     for (size_t j = 1; j < n.size(); ++j) {
       if (!is_name_byte(n[j]) && !(n[j] == ';' && j + 1 == n.size())) return false;
     }

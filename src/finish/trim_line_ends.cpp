@@ -29,7 +29,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
   for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
     uint64_t data = data_bits(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
-    uint64_t blank = vec::mask64(block, white_lanes) & data & ~lf;
+    uint64_t blank = vec::mask64(block, ascii_space_lanes) & data & ~lf;
     uint64_t not_blank = ~blank & data;
     // Where the kept bytes of a piece that ends before bit k end: past its
     // last byte that is not a blank, or at its start. LFs count as not

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
 #include "finish/line_blocks.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr size_t kCopyBlock = 64 * 1024;
 
 static_assert((kTabStop & (kTabStop - 1)) == 0, "a TAB stop is found by setting the low bits");
-
-inline bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
-
-inline vec::Lanes blank_lanes(vec::Bytes v) { return vec::any(vec::eq(v, ' '), vec::eq(v, '\t')); }
 
 inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
 

@@ -209,33 +209,6 @@ constexpr bool a_row_begins_table_cell() {
 constexpr uint64_t kTableCellWord = uint64_t{'<'} | uint64_t{'T'} << 8 | uint64_t{'D'} << 16 | uint64_t{' '} << 24;
 constexpr uint64_t kTableCellMask = 0xFFu | 0xDFu << 8 | 0xDFu << 16 | uint64_t{0xFFu} << 24;
 
-// The lengths a tag can have for some row of the break-tag table to equal
-// it, by whether it begins "</" and by the first byte of its name as it
-// stands (a letter in either case): bit n of lengths[slash][byte]. Most
-// tags are no row; most of those are refused here, before their text is
-// upper-cased and hashed.
-struct TagShapes {
-  uint32_t lengths[2][256];
-};
-
-constexpr TagShapes make_tag_shapes() {
-  TagShapes shapes{};
-  for (size_t r = 0; r < kBreakTagRows; ++r) {
-    const char* t = break_tags[r].text;
-    size_t slash = t[1] == '/' ? 1 : 0;
-    auto c = static_cast<unsigned char>(t[1 + slash]);
-    // Evaluated by the compiler: a row of another shape stops the build.
-    if (t[0] != '<' || c < 'A' || c > 'Z') throw "break tags: a row is not '<' or \"</\" and an upper-case letter";
-    size_t n = 0;
-    while (t[n] != '\0') ++n;
-    if (n >= 32) throw "break tags: a row too long for the length masks";
-    shapes.lengths[slash][c] |= uint32_t{1} << n;
-    shapes.lengths[slash][c + ('a' - 'A')] |= uint32_t{1} << n;
-  }
-  return shapes;
-}
-
-constexpr TagShapes kTagShapes = make_tag_shapes();
 
 // The break for a complete tag (from its '<' to before its '>'), compared
 // upper-cased, in place. Row 0 comes before the "<TD " rule and rows 1 on
@@ -248,10 +221,10 @@ int tag_break(PaddedBytes tag_bytes) {
   size_t count = tag_bytes.size();
   static_assert(!a_row_begins_table_cell(), "the \"<TD \" rule would have to follow row 0");
   if ((text_word(tag) & kTableCellMask) == kTableCellWord) return kTableCell;
-  size_t slash = tag[1] == '/' ? 1 : 0;
-  // No row has 31 bytes or more, so longer tags can all be asked about bit 31.
-  size_t length = count < 31 ? count : 31;
-  if ((kTagShapes.lengths[slash][tag[1 + slash]] >> length & 1) == 0) return kNoBreak;
+  // Most tags are no row; most of those are refused here, before their
+  // text is upper-cased and hashed.
+  bool end_tag = tag[1] == '/';
+  if (!kBreakTagShapes.may_be(end_tag, tag[1 + end_tag], count)) return kNoBreak;
   return kBreakTagIndex.find_upper(tag_bytes);
 }
 

@@ -75,27 +75,14 @@ constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
 
 constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
 
-// Bit n of entry k: some element's name of n bytes begins with letter k
-// ('A' + k). Most tags of a page name no element, and most of those are
-// refused here, before their name is hashed.
-constexpr std::array<uint32_t, 26> make_lengths_by_letter() {
-  std::array<uint32_t, 26> lengths{};
-  for (const Element& e : kElements) {
-    size_t n = 0;
-    while (e.text[n]) ++n;
-    if (e.text[0] < 'A' || e.text[0] > 'Z' || n >= 32) throw "element names begin with a letter and are short";
-    lengths[static_cast<size_t>(e.text[0] - 'A')] |= uint32_t{1} << n;
-  }
-  return lengths;
-}
-constexpr auto kLengthsByLetter = make_lengths_by_letter();
+// Most tags of a page name no element, and most of those are refused by
+// their first letter and length, before their name is hashed.
+constexpr NameShapes kElementShapes = make_name_shapes(kElements, kElementCount);
 
 // The element named by `name`, in any case, or null; its first byte is a
 // letter.
 inline const Element* find_element(PaddedBytes name) {
-  size_t n = name.size();
-  if (n >= 32 || (kLengthsByLetter[static_cast<unsigned char>((name.begin()[0] | 0x20) - 'a')] >> n & 1) == 0)
-    return nullptr;
+  if (!kElementShapes.may_be(false, name.begin()[0], name.size())) return nullptr;
   int row = kElementIndex.find_upper(name);
   return row < 0 ? nullptr : &kElements[row];
 }
@@ -112,15 +99,14 @@ enum : unsigned char {
 
 constexpr std::array<unsigned char, 256> make_classes() {
   std::array<unsigned char, 256> c{};
-  for (unsigned char s : {'\t', '\n', '\f', '\r', ' '}) c[s] = kSpace | kSpaceOrSlash | kNameEnd | kAttrNameEnd | kUnquotedEnd;
+  for (int s = 0; s < 256; ++s)
+    if (is_html_space(static_cast<unsigned char>(s))) c[s] = kSpace | kSpaceOrSlash | kNameEnd | kAttrNameEnd | kUnquotedEnd;
   c['/'] = kSpaceOrSlash | kNameEnd | kAttrNameEnd;
   c['>'] = kNameEnd | kAttrNameEnd | kUnquotedEnd;
   c['='] = kAttrNameEnd;
   return c;
 }
 constexpr auto kClass = make_classes();
-
-inline bool is_letter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 
 inline const unsigned char* skip(const unsigned char* p, const unsigned char* end, unsigned char cls) {
   while (p < end && (kClass[*p] & cls)) ++p;
@@ -182,9 +168,7 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
         value.end = p;
       }
     }
-    if (href && !href->begin && name_end - name == 4 && upper_ascii(name[0]) == 'H' && upper_ascii(name[1]) == 'R' &&
-        upper_ascii(name[2]) == 'E' && upper_ascii(name[3]) == 'F')
-      *href = value;
+    if (href && !href->begin && name_end - name == 4 && equals_upper(name, "HREF", 4)) *href = value;
   }
 }
 
@@ -368,9 +352,7 @@ inline const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
 const unsigned char* find_end_tag(const WebPass& w, const unsigned char* p, const char* name, size_t n) {
   for (const unsigned char* lt = find_in(p, w.end, '<'); lt < w.end; lt = find_in(lt + 1, w.end, '<')) {
     if (static_cast<size_t>(w.end - lt) < n + 3 || lt[1] != '/') continue;
-    size_t i = 0;
-    while (i < n && upper_ascii(lt[2 + i]) == static_cast<unsigned char>(name[i])) ++i;
-    if (i == n && (kClass[lt[2 + n]] & kNameEnd)) return lt;
+    if (equals_upper(lt + 2, name, n) && (kClass[lt[2 + n]] & kNameEnd)) return lt;
   }
   return w.end;
 }

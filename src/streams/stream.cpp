@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytes/ascii.h"
 #include "streams/content_memory.h"
 #include "streams/file_io.h"
 #include "streams/lf_expand.h"
@@ -17,7 +18,6 @@ constexpr unsigned char kLF = 0x0A;
 Stream* open_list = nullptr;       // every open Stream, for the exit flush
 bool exit_hook_installed = false;
 
-bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // Parsed mode string: "r", "w", "rb", "wb", each optionally + " type=memory".
 struct Mode {
@@ -48,7 +48,7 @@ bool parse_mode(const char* mode, Mode* out) {
 char* clean_name(const char* name) {
   if (!name) return nullptr;
   size_t len = std::strlen(name);
-  while (len > 0 && is_space(static_cast<unsigned char>(name[len - 1]))) --len;
+  while (len > 0 && is_ascii_space(static_cast<unsigned char>(name[len - 1]))) --len;
   if (len == 0 || name[0] == ',') return nullptr;
   char* copy = static_cast<char*>(system_calls->allocate(len + 1));
   if (!copy) return nullptr;
