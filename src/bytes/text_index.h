@@ -22,7 +22,8 @@
 #include "bytes/ascii.h"
 #include "bytes/padded_bytes.h"
 
-// The most bytes a row text may have, and the bytes find() reads.
+// The most bytes a row text may have. find() reads the first 8 bytes of a
+// text, and the next 8 too when it is longer than 8.
 constexpr size_t kIndexedText = 16;
 
 // The eight bytes at `bytes` as a word, byte i at bits 8 * i, whatever the
@@ -68,8 +69,8 @@ struct TextIndex {
   Entry entry[Capacity];
 
   // The number of the first row whose whole text is `text`, or -1 when no
-  // row has that text. Reads kIndexedText bytes from its start whatever its
-  // size; those past its end do not matter.
+  // row has that text. Reads 8 bytes from its start, or 16 when it is longer
+  // than 8, whatever its size; those past its end do not matter.
   int find(PaddedBytes text) const { return find_words(text.begin(), text.size(), false); }
 
   // The same for the text upper-cased ('a' to 'z' only), without a copy of

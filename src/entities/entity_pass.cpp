@@ -32,10 +32,6 @@ constexpr size_t kNamedPrefix = 1;    // "&"
 constexpr size_t kDecimalPrefix = 2;  // "&#"
 constexpr size_t kHexPrefix = 3;      // "&#X"
 
-// Plain text is searched for '&' and copied this many bytes at a time, so
-// that the copy reads from the cache what the search has just read.
-constexpr size_t kPlainBlock = 32 * 1024;
-
 struct EntityTables {
   const EntityIndex* named;
   const EntityIndex* decimal;
@@ -192,7 +188,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
   const unsigned char* p = in.bytes.begin();
   const unsigned char* const end = in.bytes.end();
   while (p < end) {
-    size_t block = static_cast<size_t>(end - p) < kPlainBlock ? static_cast<size_t>(end - p) : kPlainBlock;
+    size_t block = static_cast<size_t>(end - p) < kCopyStretch ? static_cast<size_t>(end - p) : kCopyStretch;
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
     size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');

@@ -43,8 +43,8 @@ extern const EntityIndex decimal_index_850;
 extern const EntityIndex hex_index_850;
 
 // The byte of the first row of the index's table whose whole text is
-// `text`, or -1 when no row has that text. Reads kIndexedText bytes from
-// its start whatever its size; those past its end do not matter.
+// `text`, or -1 when no row has that text. Reads 8 bytes from its start, or
+// 16 when it is longer than 8; those past its end do not matter.
 inline int find_entity_bytes(const EntityIndex& index, PaddedBytes text) {
   int row = index.find(text);
   return row < 0 ? -1 : index.table[row].byte;

@@ -14,12 +14,7 @@
 
 constexpr size_t kLineBlock = 64;
 
-// Unchanged bytes are written once this many have gathered: long enough
-// that the write costs nothing per byte (and goes to a disk file without a
-// stop in the appender's stage), short enough that it reads from the cache
-// what the classification has just read.
-constexpr size_t kCopyStretch = 32 * 1024;
-static_assert(kCopyStretch > kAppendStage);
+// Unchanged bytes are written once kCopyStretch of them have gathered.
 
 // The bits of the block at `block` that stand for bytes of the data: all 64
 // but in the last block. Bytes past the end are readable but no data.

@@ -17,12 +17,6 @@
 
 namespace {
 
-// Bytes that go out unchanged are collected up to this many and then copied
-// in one piece: enough for the copy to run at full speed, little enough to
-// copy them while they are still in the cache and to give the input's memory
-// back as the pass moves on.
-constexpr size_t kCopyBlock = 64 * 1024;
-
 static_assert((kTabStop & (kTabStop - 1)) == 0, "a TAB stop is found by setting the low bits");
 
 inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
@@ -90,7 +84,7 @@ inline const unsigned char* fit_end(Wrap* w, const unsigned char* s, const unsig
   return q;
 }
 
-// Breaks the line [s, e) (e is its LF or the end of the text) into pieces
+// Breaks the line [s, e) (e is its LF) into pieces
 // that fit. What fits at the end stays to go out with the line's LF.
 void break_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
   for (;;) {
@@ -137,7 +131,7 @@ void break_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
   }
 }
 
-// The line [line, e) ends at e, its LF or the end of the text; `first_tab`
+// The line [line, e) ends at e, its LF; `first_tab`
 // is its first TAB, or null. Only a line longer than the width in bytes, or
 // one with a TAB, can be longer than the width in columns.
 inline void end_line(Wrap* w, const unsigned char* line, const unsigned char* e,
@@ -153,19 +147,10 @@ inline void end_line(Wrap* w, const unsigned char* line, const unsigned char* e,
 void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   Appender out;
   appender_open(&out, out_stream);
-  Wrap w{stream_take_whole(in_stream), &out, width < kNarrowestWrap ? kNarrowestWrap : width, nullptr,
-         nullptr};
+  Wrap w{stream_take_whole(in_stream), &out, width, nullptr, nullptr};
   const unsigned char* const end = w.in.bytes.end();
   const unsigned char* line = w.in.bytes.begin();  // the start of the line the scan is in
   w.copy_from = line;
-  if (width == 0) {
-    while (line < end) {
-      line += static_cast<size_t>(end - line) < kCopyBlock ? static_cast<size_t>(end - line) : kCopyBlock;
-      put_up_to(&w, line, line);
-    }
-    appender_close(&out);
-    return;
-  }
   // The LFs of 64 bytes at a time. A line is looked at only when its LF is
   // more than `width` bytes after its start or a TAB came before it. When
   // the width is 64 or more and the 64 bytes hold no TAB, only the first LF
@@ -173,7 +158,7 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   const bool every_lf = w.width < kLineBlock;
   const unsigned char* first_tab = nullptr;  // of the current line
   for (const unsigned char* block = line; block < end; block += kLineBlock) {
-    if (static_cast<size_t>(line - w.copy_from) >= kCopyBlock) put_up_to(&w, line, line);
+    if (static_cast<size_t>(line - w.copy_from) >= kCopyStretch) put_up_to(&w, line, line);
     uint64_t in_data = data_bits(block, end);
     uint64_t lfs = vec::mask64(block, lf_lanes) & in_data;
     uint64_t tabs = vec::mask64(block, tab_lanes) & in_data;
@@ -196,7 +181,6 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
       line = stop + 1;
     }
   }
-  if (line < end) end_line(&w, line, end, first_tab);
   put_up_to(&w, end, end);
   appender_close(&out);
 }

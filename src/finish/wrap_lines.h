@@ -39,12 +39,12 @@ constexpr unsigned kTabStop = 8;
 // width: then they go and the line's text starts at column 0. A line of
 // only blanks longer than width keeps the blanks that fit: it stays a line
 // of blanks rather than becoming an empty line, which could put two empty
-// lines together. A last line without LF is wrapped the same way and stays
-// without LF.
+// lines together.
 //
-// `width` 0 copies the text unchanged, so the caller may always call this;
-// a width from 1 to 9 is taken as 10 (a TAB must fit on a line of its own).
-// Only LFs are written: a disk file in text mode makes each a CR LF itself.
+// `width` is kNarrowestWrap to kWidestWrap (a TAB must fit on a line of its
+// own), and every line of `in` ends in an LF, as the line finishing passes
+// leave them. Only LFs are written: a disk file in text mode makes each a
+// CR LF itself.
 void wrap_lines(Stream* in, Stream* out, unsigned width);
 
 #endif  // ZEB_FINISH_WRAP_LINES_H_

@@ -31,10 +31,6 @@ constexpr size_t kCommentCutDash = kCommentCount - kCommentOpening;
 // cut off, and for one whose '>' is the last byte the count allows.
 constexpr char kCommentMessage[] = "!! EOF found - HTML comment may not be terminated !!\n";
 
-// Text without a '<' goes out in pieces of at most this many bytes, so that
-// the input it comes from can give its memory back while the output grows.
-constexpr size_t kTextPiece = 1 << 20;
-
 void put_comment_message(Appender* out) {
   append_bytes(out, reinterpret_cast<const unsigned char*>(kCommentMessage), sizeof kCommentMessage - 1);
 }
@@ -228,6 +224,11 @@ int tag_break(PaddedBytes tag_bytes) {
   return kBreakTagIndex.find_upper(tag_bytes);
 }
 
+// The paragraph rows write their LF, then CR and LF. The CR stands alone
+// between two LFs, where the trim pass cuts it as white space at a line's
+// end, so the text gets one empty line, as two LFs would give; the CR is
+// written all the same so that this pass's output is byte for byte the
+// classic converter's, which the tests of this pass compare.
 void put_break(Appender* out, int row) {
   unsigned char* o = append_room(out, 3);
   if (row == kTableCell) {

@@ -14,16 +14,13 @@
 
 namespace {
 
-// Text goes out in pieces of at most this many bytes, so that the input it
-// comes from can give its memory back while the output grows.
-constexpr size_t kTextPiece = 1 << 20;
-
 // What a tag leaves in the text.
 enum class Break : uint8_t {
   kNone,
   kLine,     // LF
   kEndLine,  // LF, unless the text is at the start of a line already
-  kBlank,  // LF CR LF, as the classic paragraph rows: an empty line once the line ends are finished
+  kBlank,  // LF CR LF, as the classic paragraph rows write it (see markup_pass.cpp): an
+           // empty line once the line ends are finished
   kSpace,  // ' '
 };
 

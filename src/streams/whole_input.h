@@ -11,6 +11,19 @@
 #include "streams/appender.h"
 #include "streams/stream.h"
 
+// A pass that reads its input whole writes the bytes it leaves as they are
+// in stretches of at least this many, searching one stretch at a time: long
+// enough that the write costs nothing per byte (and goes to a disk file
+// without a stop in the appender's stage), short enough that it reads from
+// the cache what the search has just read.
+constexpr size_t kCopyStretch = 32 * 1024;
+static_assert(kCopyStretch > kAppendStage);
+
+// A run of input copied as it stands goes out in pieces of at most this
+// many bytes, so that the input can give its memory back (see
+// whole_input_passed) while the output grows.
+constexpr size_t kTextPiece = 1 << 20;
+
 struct WholeInput {
   PaddedBytes bytes;  // the data, with the slack of the work stream's block after it
   Stream* stream;
