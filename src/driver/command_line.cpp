@@ -62,35 +62,6 @@ bool set_to(Command& command, const char* value) {
   return true;
 }
 
-// What --wrap's value must be, with the bounds that wrap_lines.h sets:
-// "the width must be 0 or from 10 to 10000".
-struct RuleText {
-  char text[64];
-};
-
-constexpr void append_text(RuleText& r, size_t& n, const char* text) {
-  while (*text) r.text[n++] = *text++;
-}
-
-constexpr void append_number(RuleText& r, size_t& n, unsigned value) {
-  char digits[10] = {};
-  size_t count = 0;
-  do digits[count++] = static_cast<char>('0' + value % 10);
-  while ((value /= 10) != 0);
-  while (count > 0) r.text[n++] = digits[--count];
-}
-
-constexpr RuleText make_wrap_rule() {
-  RuleText r{};
-  size_t n = 0;
-  append_text(r, n, "the width must be 0 or from ");
-  append_number(r, n, kNarrowestWrap);
-  append_text(r, n, " to ");
-  append_number(r, n, kWidestWrap);
-  return r;
-}
-constexpr RuleText kWrapRule = make_wrap_rule();
-
 // One row per spelling of an option. An option that changes the conversion
 // gets a field in Command, which its row's function sets. A spelling that
 // ends in '=' takes the rest of the argument as its value, which its row's
@@ -99,14 +70,16 @@ struct OptionRow {
   const char* spelling;
   void (*apply)(Command& command);
   bool (*apply_value)(Command& command, const char* value);
-  const char* value_rule;  // said when the value is refused
+  // Said when the value is refused: a format that may print kNarrowestWrap
+  // and kWidestWrap, in that order.
+  const char* value_rule;
 };
 
 constexpr OptionRow kOptions[] = {
     {"-h", ask_help, nullptr, nullptr},
     {"--help", ask_help, nullptr, nullptr},
     {"--version", ask_version, nullptr, nullptr},
-    {"--wrap=", nullptr, set_wrap, kWrapRule.text},
+    {"--wrap=", nullptr, set_wrap, "the width must be 0 or from %u to %u"},
     {"--from=", nullptr, set_from, "the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"},
     {"--to=", nullptr, set_to, "the code page must be 437 or 850"},
     {"--web", set_web, nullptr, nullptr},

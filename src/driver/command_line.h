@@ -28,7 +28,8 @@ struct Command {
   CommandAction action = CommandAction::kConvert;
   // The argument that an unknown option or an option after the names was.
   const char* culprit = nullptr;
-  // For kBadValue: what the option's value must be.
+  // For kBadValue: what the option's value must be, a format that may print
+  // kNarrowestWrap and kWidestWrap (finish/wrap_lines.h), in that order.
   const char* value_rule = nullptr;
   // The names in the order given; those past the third are counted only.
   const char* names[3] = {nullptr, nullptr, nullptr};

@@ -2,6 +2,7 @@
 
 #include "driver/command_line.h"
 #include "driver/pipeline.h"
+#include "finish/wrap_lines.h"
 #include "streams/console.h"
 #include "streams/file_io.h"
 #include "streams/stream.h"
@@ -53,7 +54,8 @@ int answer_without_converting(const Command& command, const char* program) {
       console_print("\n option after the file names: %s", command.culprit);
       return 2;
     case CommandAction::kBadValue:
-      console_print("\n %s: %s", command.culprit, command.value_rule);
+      console_print("\n %s: ", command.culprit);
+      console_print(command.value_rule, kNarrowestWrap, kWidestWrap);
       return 2;
     case CommandAction::kTooManyNames:
       console_print("\n too many file names: %d given, 3 at most", command.name_count);

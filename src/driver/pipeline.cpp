@@ -47,42 +47,40 @@ void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
 void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width); }
 
-// One of passes 2 to 6, or the wrapping step: what its hand-over opens
-// (first the work stream it writes, then the one it reads), what is printed
-// when an open fails, and what is printed when its output did not take
-// every byte.
+// One of passes 2 to 6, or the wrapping step: the work stream it writes
+// (null: file2) and the one it reads, with their modes. Its hand-over opens
+// the first, then the second; a failed open prints "could not be created"
+// or `read_failed` with the name, and output that did not take every byte
+// "could not be written".
 struct Step {
-  const char* write_name;      // work stream the pass writes; null: file2
+  const char* write_name;
   const char* write_mode;
-  const char* write_failed;
-  const char* read_name;       // work stream the pass reads
+  const char* read_name;
   const char* read_mode;
   const char* read_failed;
-  const char* written_failed;  // null: file2, whose message names it
   void (*run)(Stream* in, Stream* out, const Reading& r);
 };
 
+constexpr char kNotFound[] = "\n %s was not found ! ";
+
 constexpr Step kSteps[] = {
-    {"__tmp__", "w type=memory", "\n __tmp__ could not be created", "__null_tmp__", "rb type=memory",
-     "\n __null_tmp__ could not be opened", "\n __tmp__ could not be written", markup_pass},
-    {"__tmpc__", "wb type=memory", "\n __tmpc__ could not be created", "__tmp__", "rb type=memory",
-     "\n __tmp__ was not found ! ", "\n __tmpc__ could not be written", entity_pass},
-    {"__tmp1__", "wb type=memory", "\n __tmp1__ could not be created", "__tmpc__", "rb type=memory",
-     "\n __tmpc__ was not found ! ", "\n __tmp1__ could not be written", trim_pass},
-    {"__tmp2__", "w type=memory", "\n __tmp2__ could not be created", "__tmp1__", "r type=memory",
-     "\n __tmp1__ was not found ! ", "\n __tmp2__ could not be written", leading_pass},
-    {nullptr, nullptr, nullptr, "__tmp2__", "r type=memory", "\n __tmp2__ was not found ! ", nullptr,
-     squeeze_pass},
+    {"__tmp__", "w type=memory", "__null_tmp__", "rb type=memory", "\n %s could not be opened", markup_pass},
+    {"__tmpc__", "wb type=memory", "__tmp__", "rb type=memory", kNotFound, entity_pass},
+    {"__tmp1__", "wb type=memory", "__tmpc__", "rb type=memory", kNotFound, trim_pass},
+    {"__tmp2__", "w type=memory", "__tmp1__", "r type=memory", kNotFound, leading_pass},
+    {nullptr, nullptr, "__tmp2__", "r type=memory", kNotFound, squeeze_pass},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 // With a width, pass 6 writes one more work stream, and the wrapping step
 // writes file2 from it.
 constexpr Step kWrappedEnd[] = {
-    {"__tmp3__", "w type=memory", "\n __tmp3__ could not be created", "__tmp2__", "r type=memory",
-     "\n __tmp2__ was not found ! ", "\n __tmp3__ could not be written", squeeze_pass},
-    {nullptr, nullptr, nullptr, "__tmp3__", "r type=memory", "\n __tmp3__ was not found ! ", nullptr, wrap_pass},
+    {"__tmp3__", "w type=memory", "__tmp2__", "r type=memory", kNotFound, squeeze_pass},
+    {nullptr, nullptr, "__tmp3__", "r type=memory", kNotFound, wrap_pass},
 };
+
+constexpr char kNotCreated[] = "\n %s could not be created";
+constexpr char kNotWritten[] = "\n %s could not be written";
 
 // Room for what a pass writes, from the size of what it reads: the passes
 // write about as many bytes as they read, so the content grows once instead
@@ -120,10 +118,10 @@ bool end_pass(Handles& h, const char* read_name) {
 int hand_over(Handles& h, const Step& step) {
   if (step.write_name) {
     h.out_stream = stream_open(step.write_name, step.write_mode);
-    if (!h.out_stream) return fail_run(step.write_failed);
+    if (!h.out_stream) return fail_run(kNotCreated, step.write_name);
   }
   h.in_stream = stream_open(step.read_name, step.read_mode);
-  if (!h.in_stream) return fail_run(step.read_failed);
+  if (!h.in_stream) return fail_run(step.read_failed, step.read_name);
   // The work stream read is discarded after the pass, so the part already
   // read can give its memory back while the pass writes the next one.
   stream_release_behind(h.in_stream);
@@ -151,8 +149,7 @@ void watch_ended(const PipelineWatch* watch, size_t step, const char* written) {
 }  // namespace
 
 int fail_run(const char* message, const char* name) {
-  if (name) console_print(message, name);
-  else console_print("%s", message);
+  console_print(message, name);
   stream_close_all();
   return 1;
 }
@@ -160,7 +157,7 @@ int fail_run(const char* message, const char* name) {
 int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch) {
   Handles h{files.file1, nullptr, files.file2, files.file3};
   h.out_stream = stream_open("__null_tmp__", "wb type=memory");
-  if (!h.out_stream) return fail_run("\n __null_tmp__ could not be created");
+  if (!h.out_stream) return fail_run(kNotCreated, "__null_tmp__");
   reserve_from(h.out_stream, stream_source_size(h.in_stream));
 
   // Pass 1. A read that fails ends it as the end of the data would; the
@@ -170,7 +167,7 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
   bool read_failed = stream_has_error(h.in_stream);
   bool written = end_pass(h, nullptr);
   if (read_failed) return fail_run("\n %s could not be read", files.name1);
-  if (!written) return fail_run("\n __null_tmp__ could not be written");
+  if (!written) return fail_run(kNotWritten, "__null_tmp__");
   watch_ended(watch, 0, "__null_tmp__");
 
   // Passes 2 to 6, each reading the work stream that the one before wrote,
@@ -191,20 +188,20 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
     watch_started(watch, i + 1);
     step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
     if (step.write_name) {
-      if (!end_pass(h, step.read_name)) return fail_run(step.written_failed);
+      if (!end_pass(h, step.read_name)) return fail_run(kNotWritten, step.write_name);
     } else {
       stream_close(h.in_stream);
       h.in_stream = nullptr;
       stream_discard_content(step.read_name);
       bool file2_written = close_written(h.final_stream);
       h.final_stream = nullptr;
-      if (!file2_written) return fail_run("\n %s could not be written", files.name2);
+      if (!file2_written) return fail_run(kNotWritten, files.name2);
     }
     // The link file is complete once the markup pass has run.
     if (&step == &kSteps[0] && h.link_stream) {
       bool link_written = close_written(h.link_stream);
       h.link_stream = nullptr;
-      if (!link_written) return fail_run("\n %s could not be written", files.name3);
+      if (!link_written) return fail_run(kNotWritten, files.name3);
     }
     watch_ended(watch, i + 1, step.write_name);
   }

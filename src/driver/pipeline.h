@@ -42,9 +42,8 @@ struct PipelineWatch {
 // the work streams only "__tmp__" is removed, and only after success.
 int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch = nullptr);
 
-// Ends a run that failed before the pipeline: prints `message` (a format
-// with one %s for `name`, or a plain text when `name` is null), closes every
-// Stream of the process and returns 1.
-int fail_run(const char* message, const char* name = nullptr);
+// Ends a run that failed before the pipeline: prints `message`, a format
+// with one %s for `name`, closes every Stream of the process and returns 1.
+int fail_run(const char* message, const char* name);
 
 #endif  // ZEB_DRIVER_PIPELINE_H_
