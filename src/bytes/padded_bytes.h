@@ -31,7 +31,6 @@ class PaddedBytes {
     assert(begin_ <= from && from <= to && to <= end_);
     return PaddedBytes(from, to);
   }
-  PaddedBytes from(const unsigned char* from) const { return part(from, end_); }
 
  private:
   PaddedBytes(const unsigned char* begin, const unsigned char* end) : begin_(begin), end_(end) {}

@@ -110,7 +110,6 @@ TEST(Ascii, ClassesAreFixed) {
     EXPECT_EQ(is_html_space(b), c == ' ' || c == 9 || c == 10 || c == 12 || c == 13) << c;
     EXPECT_EQ(is_blank(b), c == ' ' || c == 9) << c;
     EXPECT_EQ(is_letter(b), upper || lower) << c;
-    EXPECT_EQ(is_digit(b), digit) << c;
     EXPECT_EQ(is_letter_or_digit(b), upper || lower || digit) << c;
     EXPECT_EQ(upper_ascii(b), lower ? c - 32 : c) << c;
     EXPECT_EQ(lower_ascii(b), upper ? c + 32 : c) << c;

@@ -41,7 +41,6 @@ inline Lanes in_range(Bytes v, unsigned char lo, unsigned char hi) {
 }
 inline Lanes any(Lanes a, Lanes b) { return _mm_or_si128(a, b); }
 inline Lanes both(Lanes a, Lanes b) { return _mm_and_si128(a, b); }
-inline Lanes but_not(Lanes a, Lanes b) { return _mm_andnot_si128(b, a); }
 inline uint32_t bits(Lanes m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
 
 #elif defined(ZEB_VEC_NEON)
@@ -56,7 +55,6 @@ inline Lanes in_range(Bytes v, unsigned char lo, unsigned char hi) {
 }
 inline Lanes any(Lanes a, Lanes b) { return vorrq_u8(a, b); }
 inline Lanes both(Lanes a, Lanes b) { return vandq_u8(a, b); }
-inline Lanes but_not(Lanes a, Lanes b) { return vbicq_u8(a, b); }
 inline uint32_t bits(Lanes m) {
   const uint8x16_t weight = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
   uint8x16_t w = vandq_u8(m, weight);
@@ -87,7 +85,6 @@ inline Lanes in_range(Bytes v, unsigned char lo, unsigned char hi) {
 }
 inline Lanes any(Lanes a, Lanes b) { return a | b; }
 inline Lanes both(Lanes a, Lanes b) { return a & b; }
-inline Lanes but_not(Lanes a, Lanes b) { return a & ~b; }
 inline uint32_t bits(Lanes m) { return m; }
 
 #endif

@@ -9,7 +9,7 @@
 #ifndef ZEB_DRIVER_COMMAND_LINE_H_
 #define ZEB_DRIVER_COMMAND_LINE_H_
 
-#include "driver/run_plan.h"
+#include "driver/pipeline.h"
 
 // What the command line asks for. Every value but kConvert ends the run
 // before any file is opened.
