@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
+#include "codepages/unicode.h"
 
 struct Utf8Character {
   uint32_t code_point;  // kReplacementCharacter for a malformed sequence

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bytes/ascii.h"
+#include "codepages/unicode.h"
 
 namespace {
 
@@ -108,7 +109,6 @@ constexpr uint32_t kC1Signs[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 0x98
 };
 
-constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kPastUnicode = 0x110000;
 
 int digit_value(unsigned char c, bool hex) {
@@ -135,7 +135,7 @@ WebReference read_number(const unsigned char* amp, const unsigned char* end) {
 
   uint32_t code_point = value;
   if (value == 0 || value >= kPastUnicode || (value >= 0xD800 && value <= 0xDFFF)) {
-    code_point = kReplacement;
+    code_point = kReplacementCharacter;
   } else if (value >= 0x80 && value <= 0x9F && kC1Signs[value - 0x80] != 0) {
     code_point = kC1Signs[value - 0x80];
   }
