@@ -6,6 +6,7 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
+#include "codepages/code_pages.h"
 #include "codepages/windows_1252.h"
 #include "encoding/code_point_byte.h"
 #include "encoding/utf8.h"
@@ -179,7 +180,7 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
 }  // namespace
 
 void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, TextReading reading) {
-  const EntityTables tables = code_page == 850
+  const EntityTables tables = table_page(code_page) == TablePage::k850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
   const bool decoding = reading.encoding != TextEncoding::kRaw;
