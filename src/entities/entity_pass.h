@@ -12,13 +12,13 @@
 // How the pass reads the text besides its references.
 struct TextReading {
   // The bytes from 0x80 up: as they are, or decoded, each character then
-  // written as the bytes code_point_to_bytes gives it (a malformed UTF-8
+  // written as the bytes code_point_spelling gives it (a malformed UTF-8
   // sequence as one '?' per maximal subpart).
   TextEncoding encoding = TextEncoding::kRaw;
   // The references: those of the code page's tables, each one byte, or with
   // `web` every one that browsers of today read (read_web_reference in
   // entities/web_reference.h, in text), each code point written as
-  // code_point_to_bytes spells it, so that "&mdash;", "&#8212;", "&#151;"
+  // code_point_spelling spells it, so that "&mdash;", "&#8212;", "&#151;"
   // and a decoded em dash give the same bytes. Under `web` an '&' that
   // starts no reference, and what follows it, is copied as it is.
   bool web = false;
