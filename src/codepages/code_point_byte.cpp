@@ -123,21 +123,29 @@ constexpr Spelling text_spelling(const char* text) {
   return s;
 }
 
-// Rules 1 to 6 for one code point, in their order.
+// Rules 1 to 6 for one code point, in their order. Only the tables below
+// run it, at compile time.
 constexpr Spelling rule_spelling(uint32_t code_point, TablePage page) {
+  // 1: ASCII.
   if (code_point < 0x80) return one_byte(static_cast<unsigned char>(code_point));
+  // 2: the decimal rows.
   if (int byte = decimal_row_byte(code_point, page); byte >= 0) return one_byte(static_cast<unsigned char>(byte));
+  // 3: the signs of the rows; past rule 2 only those of 146..151, whose
+  // sign is not their own number, can match.
   for (const DecimalRow& row : kDecimalRows)
     if (decimal_row_sign(row.code) == code_point) return one_byte(row.byte(page));
+  // 4: the chart of the upper half.
   const uint16_t* chart = upper_half_chart(page);
   for (int k = 0; k < 128; ++k)
     if (chart[k] == code_point) return one_byte(static_cast<unsigned char>(0x80 + k));
+  // 5: the transliterations, then the letters of Latin Extended-A.
   for (const Transliteration& t : kTransliterations)
     if (code_point >= t.first && code_point <= t.last) return text_spelling(t.text);
   if (code_point >= kLatinExtendedAFirst && code_point - kLatinExtendedAFirst < 128) {
     char letter = kLatinExtendedA[code_point - kLatinExtendedAFirst];
     if (letter != '*') return one_byte(static_cast<unsigned char>(letter));
   }
+  // 6.
   return one_byte('?');
 }
 
@@ -147,7 +155,8 @@ constexpr std::array<Spelling, 256> make_below_100(TablePage page) {
   return table;
 }
 
-// The code points from 0x100 up that rules 3 to 5 name, sorted, each once.
+// The code points from 0x100 up that rules 3 to 5 name, sorted, each once:
+// every other one from 0x100 up is '?'.
 constexpr size_t kNamedCapacity = kDecimalRowCount + 128 + transliterated_code_points() + 128;
 
 struct NamedCodePoints {
