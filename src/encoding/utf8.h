@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "bytes/padded_bytes.h"
-
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
+#include "codepages/unicode.h"
 
 struct Utf8Character {
   uint32_t code_point;  // kReplacementCharacter for a malformed sequence

@@ -6,9 +6,10 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
-#include "encoding/code_point_byte.h"
+#include "codepages/code_pages.h"
+#include "codepages/code_point_byte.h"
+#include "codepages/windows_1252.h"
 #include "encoding/utf8.h"
-#include "encoding/windows_1252.h"
 #include "entities/entity_tables.h"
 #include "entities/web_reference.h"
 #include "streams/appender.h"
@@ -176,7 +177,7 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
 }  // namespace
 
 void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web) {
-  const EntityTables tables = code_page == 850
+  const EntityTables tables = table_page(code_page) == TablePage::k850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
   const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding/windows_1252.h"
+#include "codepages/windows_1252.h"
 #include "entities/entity_tables.h"
 #include "streams/stream.h"
 #include "streams/test_support.h"

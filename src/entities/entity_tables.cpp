@@ -6,16 +6,18 @@
 // substitute: the letter in the other case or without its mark, a sign of
 // similar shape, or a space.
 //
-// The rows are written once below, each with its byte for code page 437 and
-// for code page 850, and the compiler makes the six tables from them: the
-// named tables from kNamed, the decimal and hexadecimal tables from the codes
-// 9, 10 and 32..126 (each its own byte) and kUpperCodes. The comment of a
+// The rows are written once, each with its byte for code page 437 and for
+// code page 850, and the compiler makes the six tables from them: the named
+// tables from kNamed below, the decimal and hexadecimal tables from the
+// decimal rows of the code pages (codepages/code_pages.h). The comment of a
 // row names the sign that each byte shows, "437 / 850" where they differ.
 #include "entities/entity_tables.h"
 
 #include <array>
 #include <cstddef>
 #include <cstring>
+
+#include "codepages/code_pages.h"
 
 namespace {
 
@@ -154,119 +156,6 @@ constexpr NamedEntity kNamed[] = {
     {"&trade",   0x20, 0x20},  // space
 };
 
-struct NumericEntity {
-  int code;
-  unsigned char cp437;
-  unsigned char cp850;
-};
-
-// The codes from 128 up, in table order. 146..151 are read as the
-// Windows-1252 quotation marks, bullet and dashes.
-constexpr NumericEntity kUpperCodes[] = {
-    {146, 0x27, 0x27},  // apostrophe
-    {147, 0x22, 0x22},  // quotation mark
-    {148, 0x22, 0x22},  // quotation mark
-    {149, 0xFE, 0xFE},  // ■
-    {150, 0x2D, 0x2D},  // hyphen-minus
-    {151, 0xC4, 0xC4},  // ─
-    {160, 0x20, 0x20},  // space
-    {161, 0xAD, 0xAD},  // ¡
-    {162, 0x9B, 0xBD},  // ¢
-    {163, 0x9C, 0x9C},  // £
-    {164, 0x20, 0xCF},  // space / ¤
-    {165, 0x9D, 0xBE},  // ¥
-    {166, 0x7C, 0xDD},  // vertical line / ¦
-    {167, 0x15, 0x15},  // §
-    {168, 0x20, 0xF9},  // space / ¨
-    {169, 0x20, 0xB8},  // space / ©
-    {170, 0xA6, 0xA6},  // ª
-    {171, 0xAE, 0xAE},  // «
-    {172, 0xAA, 0xAA},  // ¬
-    {173, 0x2D, 0x2D},  // hyphen-minus
-    {174, 0x20, 0xA9},  // space / ®
-    {175, 0x20, 0xEE},  // space / ¯
-    {176, 0xF8, 0xF8},  // °
-    {177, 0xF1, 0xF1},  // ±
-    {178, 0xFD, 0xFD},  // ²
-    {179, 0x20, 0xFC},  // space / ³
-    {180, 0x27, 0xEF},  // apostrophe / ´
-    {181, 0xE6, 0xE6},  // µ
-    {182, 0x14, 0x14},  // ¶
-    {183, 0xFA, 0xFA},  // ·
-    {184, 0x20, 0x20},  // space
-    {185, 0x20, 0xFB},  // space / ¹
-    {186, 0xA7, 0xA7},  // º
-    {187, 0xAF, 0xAF},  // »
-    {188, 0xAC, 0xAC},  // ¼
-    {189, 0xAB, 0xAB},  // ½
-    {190, 0x20, 0xF3},  // space / ¾
-    {191, 0xA8, 0xA8},  // ¿
-    {192, 0x85, 0xB7},  // à / À
-    {193, 0xA0, 0xB5},  // á / Á
-    {194, 0x83, 0xB6},  // â / Â
-    {195, 0x41, 0xC7},  // A / Ã
-    {196, 0x8E, 0x8E},  // Ä
-    {197, 0x8F, 0x8F},  // Å
-    {198, 0x92, 0x92},  // Æ
-    {199, 0x80, 0x80},  // Ç
-    {200, 0x8A, 0xD4},  // è / È
-    {201, 0x90, 0x90},  // É
-    {202, 0x88, 0xD2},  // ê / Ê
-    {203, 0x89, 0xD3},  // ë / Ë
-    {204, 0x8D, 0xDE},  // ì / Ì
-    {205, 0xA1, 0xD6},  // í / Í
-    {206, 0x8C, 0xD7},  // î / Î
-    {207, 0x8B, 0xD8},  // ï / Ï
-    {208, 0x44, 0xD1},  // D / Ð
-    {209, 0xA5, 0xA5},  // Ñ
-    {210, 0x95, 0xE3},  // ò / Ò
-    {211, 0xA2, 0xE0},  // ó / Ó
-    {212, 0x93, 0xE2},  // ô / Ô
-    {213, 0x4F, 0xE5},  // O / Õ
-    {214, 0x99, 0x99},  // Ö
-    {215, 0x78, 0x9E},  // x / ×
-    {216, 0x4F, 0x9D},  // O / Ø
-    {217, 0x97, 0xEB},  // ù / Ù
-    {218, 0xA3, 0xE9},  // ú / Ú
-    {219, 0x96, 0xEA},  // û / Û
-    {220, 0x9A, 0x9A},  // Ü
-    {221, 0x59, 0xED},  // Y / Ý
-    {222, 0x20, 0xE8},  // space / Þ
-    {223, 0xE1, 0xE1},  // ß
-    {224, 0x85, 0x85},  // à
-    {225, 0xA0, 0xA0},  // á
-    {226, 0x83, 0x83},  // â
-    {227, 0x61, 0xC6},  // a / ã
-    {228, 0x84, 0x84},  // ä
-    {229, 0x86, 0x86},  // å
-    {230, 0x91, 0x91},  // æ
-    {231, 0x87, 0x87},  // ç
-    {232, 0x8A, 0x8A},  // è
-    {233, 0x82, 0x82},  // é
-    {234, 0x88, 0x88},  // ê
-    {235, 0x89, 0x89},  // ë
-    {236, 0x8D, 0x8D},  // ì
-    {237, 0xA1, 0xA1},  // í
-    {238, 0x8C, 0x8C},  // î
-    {239, 0x8B, 0x8B},  // ï
-    {240, 0xEB, 0xD0},  // δ / ð
-    {241, 0xA4, 0xA4},  // ñ
-    {242, 0x95, 0x95},  // ò
-    {243, 0xA2, 0xA2},  // ó
-    {244, 0x93, 0x93},  // ô
-    {245, 0x6F, 0xE4},  // o / õ
-    {246, 0x94, 0x94},  // ö
-    {247, 0xF6, 0xF6},  // ÷
-    {248, 0xED, 0x9B},  // φ / ø
-    {249, 0x97, 0x97},  // ù
-    {250, 0xA3, 0xA3},  // ú
-    {251, 0x96, 0x96},  // û
-    {252, 0x81, 0x81},  // ü
-    {253, 0x79, 0xEC},  // y / ý
-    {254, 0x20, 0xE7},  // space / þ
-    {255, 0x98, 0x98},  // ÿ
-};
-
 // The hexadecimal tables have no rows for these codes.
 constexpr int kDecimalOnlyCodes[] = {147, 148, 150, 151};
 
@@ -303,17 +192,17 @@ constexpr NumericTexts make_numeric_texts() {
 
 constexpr NumericTexts kNumericTexts = make_numeric_texts();
 
-constexpr Table make_named_table(bool cp850) {
+constexpr Table make_named_table(TablePage page) {
   Table table{};
   size_t n = 0;
   for (const NamedEntity& e : kNamed) {
-    unsigned char byte = cp850 ? e.cp850 : e.cp437;
+    unsigned char byte = page == TablePage::k850 ? e.cp850 : e.cp437;
     if (byte != 0) table[n++] = {e.text, byte};
   }
   return table;
 }
 
-constexpr Table make_numeric_table(bool hex, bool cp850) {
+constexpr Table make_numeric_table(bool hex, TablePage page) {
   Table table{};
   size_t n = 0;
   auto add = [&](int code, int byte) {
@@ -322,19 +211,16 @@ constexpr Table make_numeric_table(bool hex, bool cp850) {
         if (code == skip) return;
     table[n++] = {hex ? kNumericTexts.hex[code] : kNumericTexts.decimal[code], byte};
   };
-  add(9, 9);
-  add(10, 10);
-  for (int code = 32; code <= 126; ++code) add(code, code);
-  for (const NumericEntity& e : kUpperCodes) add(e.code, cp850 ? e.cp850 : e.cp437);
+  for (const DecimalRow& row : kDecimalRows) add(row.code, row.byte(page));
   return table;
 }
 
-constexpr Table kNamed437 = make_named_table(false);
-constexpr Table kDecimal437 = make_numeric_table(false, false);
-constexpr Table kHex437 = make_numeric_table(true, false);
-constexpr Table kNamed850 = make_named_table(true);
-constexpr Table kDecimal850 = make_numeric_table(false, true);
-constexpr Table kHex850 = make_numeric_table(true, true);
+constexpr Table kNamed437 = make_named_table(TablePage::k437);
+constexpr Table kDecimal437 = make_numeric_table(false, TablePage::k437);
+constexpr Table kHex437 = make_numeric_table(true, TablePage::k437);
+constexpr Table kNamed850 = make_named_table(TablePage::k850);
+constexpr Table kDecimal850 = make_numeric_table(false, TablePage::k850);
+constexpr Table kHex850 = make_numeric_table(true, TablePage::k850);
 
 }  // namespace
 

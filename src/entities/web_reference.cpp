@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "bytes/ascii.h"
+#include "codepages/unicode.h"
+#include "codepages/windows_1252.h"
 
 namespace {
 
@@ -98,17 +100,6 @@ const HtmlName* find_name(const unsigned char* text, size_t size) {
   }
 }
 
-// What 0x80 to 0x9F stand for in a numeric reference: windows-1252's signs
-// at those bytes; 0 where it has none (0x81, 0x8D, 0x8F, 0x90, 0x9D), which
-// keep their own value.
-constexpr uint32_t kC1Signs[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 0x88
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 0x98
-};
-
-constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kPastUnicode = 0x110000;
 
 int digit_value(unsigned char c, bool hex) {
@@ -135,9 +126,10 @@ WebReference read_number(const unsigned char* amp, const unsigned char* end) {
 
   uint32_t code_point = value;
   if (value == 0 || value >= kPastUnicode || (value >= 0xD800 && value <= 0xDFFF)) {
-    code_point = kReplacement;
-  } else if (value >= 0x80 && value <= 0x9F && kC1Signs[value - 0x80] != 0) {
-    code_point = kC1Signs[value - 0x80];
+    code_point = kReplacementCharacter;
+  } else if (value >= 0x80 && value <= 0x9F) {
+    // windows-1252's sign, or the value itself where it has none.
+    code_point = windows_1252_code_point(static_cast<unsigned char>(value));
   }
   return {static_cast<size_t>(p - amp), {code_point, 0}, 1};
 }

@@ -8,6 +8,7 @@
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
 #include "bytes/vec.h"
+#include "codepages/unicode.h"
 #include "entities/web_reference.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
@@ -169,8 +170,8 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
   }
 }
 
-// The most bytes a URL holds for one code point: four UTF-8 bytes as %XX.
-constexpr size_t kLongestUrlCodePoint = 12;
+// The most bytes a URL holds for one code point: its UTF-8 bytes as %XX.
+constexpr size_t kLongestUrlCodePoint = 3 * kLongestUtf8;
 
 // A code point as a URL holds it: ASCII as it is, any other as its UTF-8
 // bytes, each written %XX. Writes to `out` and returns how many bytes.
@@ -179,19 +180,8 @@ size_t url_code_point(uint32_t cp, unsigned char* out) {
     out[0] = static_cast<unsigned char>(cp);
     return 1;
   }
-  unsigned char bytes[4];
-  size_t n;
-  if (cp < 0x800) {
-    bytes[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
-    n = 2;
-  } else if (cp < 0x10000) {
-    bytes[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
-    n = 3;
-  } else {
-    bytes[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
-    n = 4;
-  }
-  for (size_t i = 1; i < n; ++i) bytes[i] = static_cast<unsigned char>(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
+  unsigned char bytes[kLongestUtf8];
+  size_t n = utf8_encode(cp, bytes);
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < n; ++i) {
     out[3 * i] = '%';

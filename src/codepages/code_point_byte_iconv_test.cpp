@@ -3,13 +3,12 @@
 #include <iconv.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "encoding/code_point_byte.h"
-#include "entities/entity_tables.h"
+#include "codepages/code_pages.h"
+#include "codepages/code_point_byte.h"
 
 namespace {
 
@@ -50,10 +49,7 @@ bool taken_from_the_tables(uint32_t cp, uint32_t code_point) {
   static constexpr uint32_t kSigns[] = {0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014};
   for (uint32_t s : kSigns)
     if (s == code_point) return true;
-  if (code_point >= 256) return false;
-  char text[16];
-  std::snprintf(text, sizeof text, "&#%u", static_cast<unsigned>(code_point));
-  return find_entity(cp == 850 ? decimal_table_850 : decimal_table_437, text) >= 0;
+  return decimal_row_byte(code_point, table_page(cp)) >= 0;
 }
 
 // Every byte of the upper half that iconv reads as a character without a

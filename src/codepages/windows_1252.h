@@ -1,8 +1,10 @@
 // windows-1252 as the WHATWG Encoding Standard defines it: every byte is
 // one character, the byte's own code point except 0x80..0x9F, which are
-// mostly punctuation (the five bytes it leaves unassigned stay C1 controls).
-#ifndef ZEB_ENCODING_WINDOWS_1252_H_
-#define ZEB_ENCODING_WINDOWS_1252_H_
+// mostly punctuation (the five bytes it leaves unassigned, 0x81, 0x8D, 0x8F,
+// 0x90 and 0x9D, stay C1 controls: their own code point). The same signs
+// are what a numeric reference from 128 to 159 stands for.
+#ifndef ZEB_CODEPAGES_WINDOWS_1252_H_
+#define ZEB_CODEPAGES_WINDOWS_1252_H_
 
 #include <cstdint>
 
@@ -17,4 +19,4 @@ constexpr uint32_t windows_1252_code_point(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kWindows1252From80[byte - 0x80] : byte;
 }
 
-#endif  // ZEB_ENCODING_WINDOWS_1252_H_
+#endif  // ZEB_CODEPAGES_WINDOWS_1252_H_

@@ -1,28 +1,22 @@
-#include "encoding/code_point_byte.h"
+#include "codepages/code_point_byte.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "entities/entity_tables.h"
+#include "codepages/code_pages.h"
 
 namespace {
 
 std::string spelled(uint32_t code_point, uint32_t code_page) {
-  unsigned char out[kLongestSpelling + 1] = {};
-  size_t n = code_point_to_bytes(code_point, code_page, out);
-  EXPECT_LE(n, kLongestSpelling);
-  return std::string(reinterpret_cast<const char*>(out), n);
+  Spelling s = code_point_spelling(code_point, code_page);
+  EXPECT_LE(s.size, kLongestSpelling);
+  return std::string(reinterpret_cast<const char*>(s.bytes), s.size);
 }
 
-const EntityRow* decimal_table(uint32_t code_page) { return code_page == 850 ? decimal_table_850 : decimal_table_437; }
-
 int decimal_reference(uint32_t code_page, int code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "&#%d", code);
-  return find_entity(decimal_table(code_page), text);
+  return decimal_row_byte(static_cast<uint32_t>(code), table_page(code_page));
 }
 
 // The sign that each of the numeric references 146..151 gives.

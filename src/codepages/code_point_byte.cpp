@@ -1,0 +1,227 @@
+// The code point -> console bytes step, as tables the compiler builds from
+// the rules: for each code page one table for the code points below 0x100
+// and one sorted list of those from 0x100 up that some rule other than the
+// last spells. The rows of rule 2 are the decimal rows that the entity
+// tables are built from too, so the two can never disagree.
+#include "codepages/code_point_byte.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "codepages/code_pages.h"
+
+namespace {
+
+// Transliterations of code points first..last, in code point order. Rule 4
+// wins over a row here: "<=" is only what code page 850 gets for U+2264.
+struct Transliteration {
+  uint32_t first;
+  uint32_t last;
+  const char* text;
+};
+
+constexpr Transliteration kTransliterations[] = {
+    {0x0132, 0x0132, "IJ"},   // Ĳ
+    {0x0133, 0x0133, "ij"},   // ĳ
+    {0x0149, 0x0149, "'n"},   // ŉ
+    {0x0152, 0x0152, "OE"},   // Œ
+    {0x0153, 0x0153, "oe"},   // œ
+    {0x0218, 0x0218, "S"},    // Ș
+    {0x0219, 0x0219, "s"},    // ș
+    {0x021A, 0x021A, "T"},    // Ț
+    {0x021B, 0x021B, "t"},    // ț
+    {0x02BB, 0x02BC, "'"},    // ʻ ʼ
+    {0x02C6, 0x02C6, "^"},    // ˆ
+    {0x02DC, 0x02DC, "~"},    // ˜
+    {0x2000, 0x200A, " "},    // en quad .. hair space
+    {0x200B, 0x200D, ""},     // zero-width space, non-joiner, joiner
+    {0x2010, 0x2012, "-"},    // hyphen, non-breaking hyphen, figure dash
+    {0x2015, 0x2015, "-"},    // horizontal bar
+    {0x2018, 0x2018, "'"},    // ‘
+    {0x201A, 0x201B, "'"},    // ‚ ‛
+    {0x201E, 0x201F, "\""},   // „ ‟
+    {0x2020, 0x2021, "+"},    // † ‡
+    {0x2024, 0x2024, "."},    // one dot leader
+    {0x2025, 0x2025, ".."},   // two dot leader
+    {0x2026, 0x2026, "..."},  // …
+    {0x202F, 0x202F, " "},    // narrow no-break space
+    {0x2032, 0x2032, "'"},    // ′
+    {0x2033, 0x2033, "\""},   // ″
+    {0x2039, 0x2039, "<"},    // ‹
+    {0x203A, 0x203A, ">"},    // ›
+    {0x2043, 0x2043, "-"},    // hyphen bullet
+    {0x2044, 0x2044, "/"},    // fraction slash
+    {0x205F, 0x205F, " "},    // medium mathematical space
+    {0x2060, 0x2060, ""},     // word joiner
+    {0x20AC, 0x20AC, "EUR"},  // €
+    {0x2122, 0x2122, "TM"},   // ™
+    {0x2190, 0x2190, "<-"},   // ←
+    {0x2192, 0x2192, "->"},   // →
+    {0x2194, 0x2194, "<->"},  // ↔
+    {0x21D0, 0x21D0, "<="},   // ⇐
+    {0x21D2, 0x21D2, "=>"},   // ⇒
+    {0x21D4, 0x21D4, "<=>"},  // ⇔
+    {0x2212, 0x2212, "-"},    // minus sign
+    {0x2215, 0x2215, "/"},    // division slash
+    {0x2217, 0x2217, "*"},    // asterisk operator
+    {0x2260, 0x2260, "!="},   // ≠
+    {0x2264, 0x2264, "<="},   // ≤
+    {0x2265, 0x2265, ">="},   // ≥
+    {0x3000, 0x3000, " "},    // ideographic space
+    {0xFB00, 0xFB00, "ff"},   // ﬀ
+    {0xFB01, 0xFB01, "fi"},   // ﬁ
+    {0xFB02, 0xFB02, "fl"},   // ﬂ
+    {0xFB03, 0xFB03, "ffi"},  // ﬃ
+    {0xFB04, 0xFB04, "ffl"},  // ﬄ
+    {0xFB05, 0xFB06, "st"},   // ﬅ ﬆ
+    {0xFEFF, 0xFEFF, ""},     // zero-width no-break space (byte order mark)
+};
+
+// Latin Extended-A (U+0100..U+017F): the base letter of each, '*' where the
+// list above has the spelling (ligatures, ŉ).
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDd"  // 0100
+    "DdEeEeEeEeEeGgGg"  // 0110
+    "GgGgHhHhIiIiIiIi"  // 0120
+    "Ii**JjKkkLlLlLlL"  // 0130
+    "lLlNnNnNn*NnOoOo"  // 0140
+    "Oo**RrRrRrSsSsSs"  // 0150
+    "SsTtTtTtUuUuUuUu"  // 0160
+    "UuUuWwYyYZzZzZzs";  // 0170
+constexpr uint32_t kLatinExtendedAFirst = 0x0100;
+static_assert(sizeof kLatinExtendedA == 128 + 1);
+
+constexpr size_t text_length(const char* text) {
+  size_t n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+constexpr bool transliterations_in_order() {
+  for (size_t i = 0; i < std::size(kTransliterations); ++i) {
+    const Transliteration& t = kTransliterations[i];
+    if (t.first > t.last || text_length(t.text) > kLongestSpelling) return false;
+    if (i > 0 && kTransliterations[i - 1].last >= t.first) return false;
+  }
+  return true;
+}
+static_assert(transliterations_in_order(), "transliterations: in order, not overlapping, short enough");
+
+constexpr size_t transliterated_code_points() {
+  size_t n = 0;
+  for (const Transliteration& t : kTransliterations) n += t.last - t.first + 1;
+  return n;
+}
+
+constexpr Spelling one_byte(unsigned char byte) { return Spelling{1, {byte, 0, 0}}; }
+
+constexpr Spelling text_spelling(const char* text) {
+  Spelling s{};
+  s.size = static_cast<unsigned char>(text_length(text));
+  for (size_t i = 0; i < s.size; ++i) s.bytes[i] = static_cast<unsigned char>(text[i]);
+  return s;
+}
+
+// Rules 1 to 6 for one code point, in their order. Only the tables below
+// run it, at compile time.
+constexpr Spelling rule_spelling(uint32_t code_point, TablePage page) {
+  // 1: ASCII.
+  if (code_point < 0x80) return one_byte(static_cast<unsigned char>(code_point));
+  // 2: the decimal rows.
+  if (int byte = decimal_row_byte(code_point, page); byte >= 0) return one_byte(static_cast<unsigned char>(byte));
+  // 3: the signs of the rows; past rule 2 only those of 146..151, whose
+  // sign is not their own number, can match.
+  for (const DecimalRow& row : kDecimalRows)
+    if (decimal_row_sign(row.code) == code_point) return one_byte(row.byte(page));
+  // 4: the chart of the upper half.
+  const uint16_t* chart = upper_half_chart(page);
+  for (int k = 0; k < 128; ++k)
+    if (chart[k] == code_point) return one_byte(static_cast<unsigned char>(0x80 + k));
+  // 5: the transliterations, then the letters of Latin Extended-A.
+  for (const Transliteration& t : kTransliterations)
+    if (code_point >= t.first && code_point <= t.last) return text_spelling(t.text);
+  if (code_point >= kLatinExtendedAFirst && code_point - kLatinExtendedAFirst < 128) {
+    char letter = kLatinExtendedA[code_point - kLatinExtendedAFirst];
+    if (letter != '*') return one_byte(static_cast<unsigned char>(letter));
+  }
+  // 6.
+  return one_byte('?');
+}
+
+constexpr std::array<Spelling, 256> make_below_100(TablePage page) {
+  std::array<Spelling, 256> table{};
+  for (uint32_t code_point = 0; code_point < 256; ++code_point) table[code_point] = rule_spelling(code_point, page);
+  return table;
+}
+
+// The code points from 0x100 up that rules 3 to 5 name, sorted, each once:
+// every other one from 0x100 up is '?'.
+constexpr size_t kNamedCapacity = kDecimalRowCount + 128 + transliterated_code_points() + 128;
+
+struct NamedCodePoints {
+  uint32_t code_points[kNamedCapacity];
+  size_t count;
+};
+
+constexpr NamedCodePoints named_code_points(TablePage page) {
+  NamedCodePoints named{};
+  size_t n = 0;
+  auto add = [&](uint32_t code_point) {
+    if (code_point >= 0x100) named.code_points[n++] = code_point;
+  };
+  for (const DecimalRow& row : kDecimalRows) add(decimal_row_sign(row.code));
+  const uint16_t* chart = upper_half_chart(page);
+  for (int k = 0; k < 128; ++k) add(chart[k]);
+  for (const Transliteration& t : kTransliterations)
+    for (uint32_t code_point = t.first; code_point <= t.last; ++code_point) add(code_point);
+  for (uint32_t k = 0; k < 128; ++k)
+    if (kLatinExtendedA[k] != '*') add(kLatinExtendedAFirst + k);
+  std::sort(named.code_points, named.code_points + n);
+  named.count = static_cast<size_t>(std::unique(named.code_points, named.code_points + n) - named.code_points);
+  return named;
+}
+
+struct Entry {
+  uint32_t code_point;
+  Spelling spelling;
+};
+
+template <size_t kCount>
+constexpr std::array<Entry, kCount> make_from_100(TablePage page) {
+  const NamedCodePoints named = named_code_points(page);
+  std::array<Entry, kCount> list{};
+  for (size_t i = 0; i < kCount; ++i) list[i] = {named.code_points[i], rule_spelling(named.code_points[i], page)};
+  return list;
+}
+
+// One constant each: the compiler's limit on what a constant expression may
+// cost then holds for one table, not for all four together.
+constexpr std::array<Spelling, 256> kBelow100For437 = make_below_100(TablePage::k437);
+constexpr std::array<Spelling, 256> kBelow100For850 = make_below_100(TablePage::k850);
+constexpr auto kFrom100For437 = make_from_100<named_code_points(TablePage::k437).count>(TablePage::k437);
+constexpr auto kFrom100For850 = make_from_100<named_code_points(TablePage::k850).count>(TablePage::k850);
+
+struct Lookup {
+  const Spelling* below_100;
+  const Entry* from_100;
+  const Entry* from_100_end;
+};
+
+// By TablePage.
+constexpr Lookup kLookups[] = {
+    {kBelow100For437.data(), kFrom100For437.data(), kFrom100For437.data() + kFrom100For437.size()},
+    {kBelow100For850.data(), kFrom100For850.data(), kFrom100For850.data() + kFrom100For850.size()},
+};
+static_assert(static_cast<size_t>(TablePage::k437) == 0 && static_cast<size_t>(TablePage::k850) == 1);
+
+}  // namespace
+
+Spelling code_point_spelling(uint32_t code_point, uint32_t code_page) {
+  const Lookup& lookup = kLookups[static_cast<size_t>(table_page(code_page))];
+  if (code_point < 0x100) return lookup.below_100[code_point];
+  const Entry* e = std::lower_bound(lookup.from_100, lookup.from_100_end, code_point,
+                                    [](const Entry& a, uint32_t cp) { return a.code_point < cp; });
+  if (e != lookup.from_100_end && e->code_point == code_point) return e->spelling;
+  return one_byte('?');
+}
