@@ -98,16 +98,15 @@ bool close_written(Stream* s) {
   return written;
 }
 
-// Ends a pass that wrote a work stream: flushes it, closes both, and tells
-// whether every byte reached it. The work stream read is not read again, so
-// its memory goes back at once.
-bool end_pass(Handles& h, const char* read_name) {
-  bool written = !stream_has_error(h.out_stream) && stream_flush(h.out_stream) == 0;
+// Ends a pass: closes what it read and what it wrote (`out`, one of the
+// handles), and tells whether every byte reached the latter. A work stream
+// read is not read again, so its memory goes back at once.
+bool end_pass(Handles& h, Stream*& out, const char* read_name) {
   stream_close(h.in_stream);
   h.in_stream = nullptr;
-  if (stream_close(h.out_stream) != 0) written = false;
-  h.out_stream = nullptr;
   if (read_name) stream_discard_content(read_name);
+  bool written = close_written(out);
+  out = nullptr;
   return written;
 }
 
@@ -165,7 +164,7 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
   watch_started(watch, 0);
   scrub_nul_bytes(h.in_stream, h.out_stream);
   bool read_failed = stream_has_error(h.in_stream);
-  bool written = end_pass(h, nullptr);
+  bool written = end_pass(h, h.out_stream, nullptr);
   if (read_failed) return fail_run("\n %s could not be read", files.name1);
   if (!written) return fail_run(kNotWritten, "__null_tmp__");
   watch_ended(watch, 0, "__null_tmp__");
@@ -187,16 +186,8 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
     if (&step == &kSteps[0]) decide_reading(reading, h.in_stream);
     watch_started(watch, i + 1);
     step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
-    if (step.write_name) {
-      if (!end_pass(h, step.read_name)) return fail_run(kNotWritten, step.write_name);
-    } else {
-      stream_close(h.in_stream);
-      h.in_stream = nullptr;
-      stream_discard_content(step.read_name);
-      bool file2_written = close_written(h.final_stream);
-      h.final_stream = nullptr;
-      if (!file2_written) return fail_run(kNotWritten, files.name2);
-    }
+    if (!end_pass(h, step.write_name ? h.out_stream : h.final_stream, step.read_name))
+      return fail_run(kNotWritten, step.write_name ? step.write_name : files.name2);
     // The link file is complete once the markup pass has run.
     if (&step == &kSteps[0] && h.link_stream) {
       bool link_written = close_written(h.link_stream);
