@@ -205,7 +205,6 @@ constexpr bool a_row_begins_table_cell() {
 constexpr uint64_t kTableCellWord = uint64_t{'<'} | uint64_t{'T'} << 8 | uint64_t{'D'} << 16 | uint64_t{' '} << 24;
 constexpr uint64_t kTableCellMask = 0xFFu | 0xDFu << 8 | 0xDFu << 16 | uint64_t{0xFFu} << 24;
 
-
 // The break for a complete tag (from its '<' to before its '>'), compared
 // upper-cased, in place. Row 0 comes before the "<TD " rule and rows 1 on
 // after it; as no row begins with "<TD ", the rule can go first. A tag of

@@ -264,7 +264,7 @@ inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (n == 0) return;
   append_input(&w.out, w.page.part(text, text + n));
   const unsigned char* p = text + n;
-  while (p > text && (p[-1] == ' ' || p[-1] == '\t')) --p;
+  while (p > text && is_blank(p[-1])) --p;
   if (p > text) w.line_start = p[-1] == '\n';
 }
 
