@@ -6,7 +6,6 @@
 #ifndef ZEB_CODEPAGES_CODE_PAGES_H_
 #define ZEB_CODEPAGES_CODE_PAGES_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -184,31 +183,11 @@ inline constexpr DecimalRow kUpperDecimalRows[] = {
     {255, 0x98, 0x98},  // ÿ
 };
 
-constexpr size_t own_byte_codes() {
-  size_t n = 0;
-  for (int code = 0; code < 128; ++code) n += gives_own_byte(code);
-  return n;
-}
-
-constexpr size_t kDecimalRowCount = own_byte_codes() + std::size(kUpperDecimalRows);
-
-constexpr std::array<DecimalRow, kDecimalRowCount> make_decimal_rows() {
-  std::array<DecimalRow, kDecimalRowCount> rows{};
-  size_t n = 0;
-  for (int code = 0; code < 128; ++code)
-    if (gives_own_byte(code)) rows[n++] = {code, static_cast<unsigned char>(code), static_cast<unsigned char>(code)};
-  for (const DecimalRow& row : kUpperDecimalRows) rows[n++] = row;
-  return rows;
-}
-
-// Every decimal row in table order: the codes that give their own byte,
-// then kUpperDecimalRows.
-inline constexpr std::array<DecimalRow, kDecimalRowCount> kDecimalRows = make_decimal_rows();
-
 // The byte of the decimal row for `code`, or -1 when there is none. A walk
 // through the rows, for tables the compiler builds.
 constexpr int decimal_row_byte(uint32_t code, TablePage page) {
-  for (const DecimalRow& row : kDecimalRows)
+  if (code < 128) return gives_own_byte(static_cast<int>(code)) ? static_cast<int>(code) : -1;
+  for (const DecimalRow& row : kUpperDecimalRows)
     if (static_cast<uint32_t>(row.code) == code) return row.byte(page);
   return -1;
 }

@@ -6,7 +6,6 @@
 #include "codepages/code_point_byte.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 #include "codepages/code_pages.h"
@@ -132,7 +131,7 @@ constexpr Spelling rule_spelling(uint32_t code_point, TablePage page) {
   if (int byte = decimal_row_byte(code_point, page); byte >= 0) return one_byte(static_cast<unsigned char>(byte));
   // 3: the signs of the rows; past rule 2 only those of 146..151, whose
   // sign is not their own number, can match.
-  for (const DecimalRow& row : kDecimalRows)
+  for (const DecimalRow& row : kUpperDecimalRows)
     if (decimal_row_sign(row.code) == code_point) return one_byte(row.byte(page));
   // 4: the chart of the upper half.
   const uint16_t* chart = upper_half_chart(page);
@@ -149,79 +148,58 @@ constexpr Spelling rule_spelling(uint32_t code_point, TablePage page) {
   return one_byte('?');
 }
 
-constexpr std::array<Spelling, 256> make_below_100(TablePage page) {
-  std::array<Spelling, 256> table{};
-  for (uint32_t code_point = 0; code_point < 256; ++code_point) table[code_point] = rule_spelling(code_point, page);
-  return table;
-}
-
-// The code points from 0x100 up that rules 3 to 5 name, sorted, each once:
-// every other one from 0x100 up is '?'.
-constexpr size_t kNamedCapacity = kDecimalRowCount + 128 + transliterated_code_points() + 128;
-
-struct NamedCodePoints {
-  uint32_t code_points[kNamedCapacity];
-  size_t count;
-};
-
-constexpr NamedCodePoints named_code_points(TablePage page) {
-  NamedCodePoints named{};
-  size_t n = 0;
-  auto add = [&](uint32_t code_point) {
-    if (code_point >= 0x100) named.code_points[n++] = code_point;
-  };
-  for (const DecimalRow& row : kDecimalRows) add(decimal_row_sign(row.code));
-  const uint16_t* chart = upper_half_chart(page);
-  for (int k = 0; k < 128; ++k) add(chart[k]);
-  for (const Transliteration& t : kTransliterations)
-    for (uint32_t code_point = t.first; code_point <= t.last; ++code_point) add(code_point);
-  for (uint32_t k = 0; k < 128; ++k)
-    if (kLatinExtendedA[k] != '*') add(kLatinExtendedAFirst + k);
-  std::sort(named.code_points, named.code_points + n);
-  named.count = static_cast<size_t>(std::unique(named.code_points, named.code_points + n) - named.code_points);
-  return named;
-}
+// The code points from 0x100 up that rules 3 to 5 name, each once: every
+// other one from 0x100 up is '?'.
+constexpr size_t kNamedCapacity = std::size(kUpperDecimalRows) + 128 + transliterated_code_points() + 128;
 
 struct Entry {
   uint32_t code_point;
   Spelling spelling;
 };
 
-template <size_t kCount>
-constexpr std::array<Entry, kCount> make_from_100(TablePage page) {
-  const NamedCodePoints named = named_code_points(page);
-  std::array<Entry, kCount> list{};
-  for (size_t i = 0; i < kCount; ++i) list[i] = {named.code_points[i], rule_spelling(named.code_points[i], page)};
-  return list;
+// What the rules give in one code page: every code point below 0x100 by
+// its value, and the named ones from 0x100 up sorted by code point.
+struct PageSpellings {
+  Spelling below_100[256];
+  Entry from_100[kNamedCapacity];
+  size_t from_100_count;
+};
+
+constexpr PageSpellings make_spellings(TablePage page) {
+  PageSpellings s{};
+  for (uint32_t code_point = 0; code_point < 256; ++code_point) s.below_100[code_point] = rule_spelling(code_point, page);
+  size_t n = 0;
+  auto add = [&](uint32_t code_point) {
+    if (code_point >= 0x100) s.from_100[n++].code_point = code_point;
+  };
+  for (const DecimalRow& row : kUpperDecimalRows) add(decimal_row_sign(row.code));
+  const uint16_t* chart = upper_half_chart(page);
+  for (int k = 0; k < 128; ++k) add(chart[k]);
+  for (const Transliteration& t : kTransliterations)
+    for (uint32_t code_point = t.first; code_point <= t.last; ++code_point) add(code_point);
+  for (uint32_t k = 0; k < 128; ++k)
+    if (kLatinExtendedA[k] != '*') add(kLatinExtendedAFirst + k);
+  auto by_code_point = [](const Entry& a, const Entry& b) { return a.code_point < b.code_point; };
+  auto same = [](const Entry& a, const Entry& b) { return a.code_point == b.code_point; };
+  std::sort(s.from_100, s.from_100 + n, by_code_point);
+  s.from_100_count = static_cast<size_t>(std::unique(s.from_100, s.from_100 + n, same) - s.from_100);
+  for (size_t i = 0; i < s.from_100_count; ++i) s.from_100[i].spelling = rule_spelling(s.from_100[i].code_point, page);
+  return s;
 }
 
 // One constant each: the compiler's limit on what a constant expression may
-// cost then holds for one table, not for all four together.
-constexpr std::array<Spelling, 256> kBelow100For437 = make_below_100(TablePage::k437);
-constexpr std::array<Spelling, 256> kBelow100For850 = make_below_100(TablePage::k850);
-constexpr auto kFrom100For437 = make_from_100<named_code_points(TablePage::k437).count>(TablePage::k437);
-constexpr auto kFrom100For850 = make_from_100<named_code_points(TablePage::k850).count>(TablePage::k850);
-
-struct Lookup {
-  const Spelling* below_100;
-  const Entry* from_100;
-  const Entry* from_100_end;
-};
-
-// By TablePage.
-constexpr Lookup kLookups[] = {
-    {kBelow100For437.data(), kFrom100For437.data(), kFrom100For437.data() + kFrom100For437.size()},
-    {kBelow100For850.data(), kFrom100For850.data(), kFrom100For850.data() + kFrom100For850.size()},
-};
-static_assert(static_cast<size_t>(TablePage::k437) == 0 && static_cast<size_t>(TablePage::k850) == 1);
+// cost then holds for one code page, not for both together.
+constexpr PageSpellings kSpellings437 = make_spellings(TablePage::k437);
+constexpr PageSpellings kSpellings850 = make_spellings(TablePage::k850);
 
 }  // namespace
 
 Spelling code_point_spelling(uint32_t code_point, uint32_t code_page) {
-  const Lookup& lookup = kLookups[static_cast<size_t>(table_page(code_page))];
-  if (code_point < 0x100) return lookup.below_100[code_point];
-  const Entry* e = std::lower_bound(lookup.from_100, lookup.from_100_end, code_point,
+  const PageSpellings& s = table_page(code_page) == TablePage::k850 ? kSpellings850 : kSpellings437;
+  if (code_point < 0x100) return s.below_100[code_point];
+  const Entry* end = s.from_100 + s.from_100_count;
+  const Entry* e = std::lower_bound(s.from_100, end, code_point,
                                     [](const Entry& a, uint32_t cp) { return a.code_point < cp; });
-  if (e != lookup.from_100_end && e->code_point == code_point) return e->spelling;
+  if (e != end && e->code_point == code_point) return e->spelling;
   return one_byte('?');
 }

@@ -211,7 +211,9 @@ constexpr Table make_numeric_table(bool hex, TablePage page) {
         if (code == skip) return;
     table[n++] = {hex ? kNumericTexts.hex[code] : kNumericTexts.decimal[code], byte};
   };
-  for (const DecimalRow& row : kDecimalRows) add(row.code, row.byte(page));
+  for (int code = 0; code < 128; ++code)
+    if (gives_own_byte(code)) add(code, code);
+  for (const DecimalRow& row : kUpperDecimalRows) add(row.code, row.byte(page));
   return table;
 }
 
