@@ -56,10 +56,10 @@ struct PipelineWatch {
 // Runs the conversion that `plan` describes from file1 to file2 (and file3):
 // opens "__null_tmp__" and the work streams after it, runs each pass and
 // hands its output to the next. Returns 0 when the text, and the links with
-// a file3, have reached their files. On any failure prints the one message
-// that names it (on the console, see streams/console.h) and returns 1. Every
-// Stream of the process is closed on return, the three files included; of
-// the work streams only "__tmp__" is removed, and only after success.
+// a file3, have reached their files; the three files and every work stream
+// it opened are closed then, and "__tmp__" is removed. On any failure prints
+// the one message that names it (on the console, see streams/console.h),
+// closes every Stream of the process and returns 1.
 int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch = nullptr);
 
 // Ends a run that failed before the pipeline: prints `message`, a format
