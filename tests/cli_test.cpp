@@ -385,20 +385,21 @@ TEST_F(Cli, NulBytesBecomeSpacesAndFFIsData) {
 // the shell's limit: only a zeb that runs natively starts there.
 ZebRun run_zeb_in_120_mib(const std::vector<std::string>& args, const std::string& dir, std::string* how) {
   const std::string ulimit = "ulimit -v 122880";
-  auto under_ulimit = [&](const std::vector<std::string>& zeb_args) {
-    std::vector<std::string> sh = {"-c", ulimit + " && exec \"$0\" \"$@\"", kZeb};
+  auto under_ulimit = [&](const std::vector<std::string>& zeb_args, const std::string& redirections) {
+    std::vector<std::string> sh = {"-c", ulimit + " && exec \"$0\" \"$@\"" + redirections, kZeb};
     sh.insert(sh.end(), zeb_args.begin(), zeb_args.end());
     return run_program("/bin/sh", sh, dir);
   };
 #if defined(ZEB_EMULATOR)
-  ZebRun probe = under_ulimit({"--version"});
+  // What the shell or qemu says when zeb does not start is no failure here.
+  ZebRun probe = under_ulimit({"--version"}, " 2>/dev/null");
   if (probe.status != 0 || probe.output != console("zeb " ZEB_VERSION "\n")) {
     *how = "QEMU_RESERVED_VA=160M (zeb does not start under " + ulimit + ": it runs under qemu)";
     return run_program(kZeb, args, dir, "", {"QEMU_RESERVED_VA=160M"});
   }
 #endif
   *how = ulimit + " (zeb runs natively)";
-  return under_ulimit(args);
+  return under_ulimit(args, "");
 }
 #endif
 
