@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -368,6 +369,40 @@ TEST_F(Cli, NulBytesBecomeSpacesAndFFIsData) {
   EXPECT_EQ(read_file(path("out.txt")), "a b\xFF\xFF" "c\r\n\r\n");
 }
 
+#if !defined(ZEB_SANITIZED)
+// Runs zeb with `args` in `dir`, its address space limited to about 120 MiB;
+// `how` tells by what. Run natively, zeb is held by the shell's ulimit -v.
+// Under qemu-user that limit would hold the emulator too, which cannot even
+// start within it (its code buffer alone is larger); there the guest address
+// space that QEMU_RESERVED_VA reserves holds zeb alone. It counts from
+// address 0, and a 32-bit program is loaded at 128 MiB, hence a little more.
+//
+// A cross build's zeb may run either way: an x86-64 kernel that runs 32-bit
+// programs itself runs the i386 zeb natively, even when the test runs under
+// qemu (qemu-user hands execve to the kernel); elsewhere the kernel hands it
+// to qemu (binfmt_misc), or the kernel refuses it and run_program starts it
+// under the tests' emulator. Which limit holds is found by starting zeb under
+// the shell's limit: only a zeb that runs natively starts there.
+ZebRun run_zeb_in_120_mib(const std::vector<std::string>& args, const std::string& dir, std::string* how) {
+  const std::string ulimit = "ulimit -v 122880";
+  auto under_ulimit = [&](const std::vector<std::string>& zeb_args, const std::string& redirections) {
+    std::vector<std::string> sh = {"-c", ulimit + " && exec \"$0\" \"$@\"" + redirections, kZeb};
+    sh.insert(sh.end(), zeb_args.begin(), zeb_args.end());
+    return run_program("/bin/sh", sh, dir);
+  };
+#if defined(ZEB_EMULATOR)
+  // What the shell or qemu says when zeb does not start is no failure here.
+  ZebRun probe = under_ulimit({"--version"}, " 2>/dev/null");
+  if (probe.status != 0 || probe.output != console("zeb " ZEB_VERSION "\n")) {
+    *how = "QEMU_RESERVED_VA=160M (zeb does not start under " + ulimit + ": it runs under qemu)";
+    return run_program(kZeb, args, dir, "", {"QEMU_RESERVED_VA=160M"});
+  }
+#endif
+  *how = ulimit + " (zeb runs natively)";
+  return under_ulimit(args, "");
+}
+#endif
+
 TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
 #if defined(ZEB_SANITIZED)
   GTEST_SKIP() << "a sanitizer build needs more address space than this test allows";
@@ -380,19 +415,15 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
     line += '\n';
     for (int i = 0; i < 200 * 1024; ++i) f << line;
   }
-#if defined(ZEB_EMULATOR)
-  // Under qemu-user a limit on the process would hold the emulator too,
-  // whose code buffer alone is larger; its reserved guest address space
-  // limits zeb alone. It counts from address 0, and a 32-bit program is
-  // loaded at 128 MiB, hence a little more room.
-  ZebRun run = run_program(kZeb, {"big.html", "out.txt"}, tmp_.dir, "", {"QEMU_RESERVED_VA=160M"});
-#else
-  ZebRun run = run_program("/bin/sh", {"-c", "ulimit -v 122880 && exec \"$0\" \"$@\"", kZeb, "big.html", "out.txt"},
-                           tmp_.dir);
-#endif
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console("\n __null_tmp__ could not be written"));
-  EXPECT_EQ(read_file(path("out.txt")), "");
+  std::string how;
+  ZebRun run = run_zeb_in_120_mib({"big.html", "out.txt"}, tmp_.dir, &how);
+  EXPECT_EQ(run.status, 1) << "zeb limited by " << how;
+  EXPECT_EQ(run.output, console("\n __null_tmp__ could not be written")) << "zeb limited by " << how;
+  // Measured, not read: a zeb that the limit did not hold wrote all 200 MiB
+  // there, more than a 32-bit test process can take in.
+  std::error_code absent;
+  const uintmax_t written = std::filesystem::file_size(path("out.txt"), absent);
+  EXPECT_EQ(absent ? 0 : written, 0u) << "bytes of text in out.txt; zeb limited by " << how;
 #endif
 }
 

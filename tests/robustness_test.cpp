@@ -26,7 +26,12 @@ namespace {
 
 const std::string kZeb = ZEB_BINARY;
 
-#if defined(ZEB_SANITIZED) || defined(ZEB_EMULATOR)
+#if defined(ZEB_EMULATOR)
+// The slowest case has taken 15 s under qemu-s390x with both cores busy
+// with other work; a pass that is not linear would take hours.
+constexpr double kSecondsPerCase = 80;
+constexpr size_t kLongLine = 24u << 20;
+#elif defined(ZEB_SANITIZED)
 constexpr double kSecondsPerCase = 40;
 constexpr size_t kLongLine = 24u << 20;
 #else

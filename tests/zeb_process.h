@@ -15,7 +15,12 @@ struct ZebRun {
 
 // How long a child may run unless the caller allows more: far beyond any
 // one conversion of a test, short enough that a hang fails in seconds.
+// Under an emulator on a busy machine the longest of them has taken 7 s.
+#if defined(ZEB_EMULATOR)
+constexpr double kDefaultDeadlineSeconds = 60;
+#else
 constexpr double kDefaultDeadlineSeconds = 30;
+#endif
 
 // Runs `program` with `args` (argv[1..]) in folder `dir`, feeding `input` on
 // standard input. `env` entries ("NAME=value") are added to the environment.

@@ -45,25 +45,34 @@ struct Delivered {
   bool error = false;
 };
 
+// Whether the `n` bytes at `p` are all NUL: eight bytes at a time, a plain
+// loop that an emulator translates into a few host instructions, where
+// memcmp against a block of zeros runs an order of magnitude slower under
+// qemu-s390x and took most of this test's time there.
+bool all_nul(const unsigned char* p, size_t n) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + sizeof any <= n; i += sizeof any) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= p[i];
+  return any == 0;
+}
+
 // Reads the whole Stream in chunks, as pass 1 does, and notes every byte
-// that is not NUL. Runs of NUL bytes are passed over with memcmp, which
-// keeps the test fast under an emulator too.
+// that is not NUL. A chunk of NUL bytes only is passed over whole.
 Delivered read_all(Stream* s) {
-  static const unsigned char zeros[2 * kDiskBufferSize + 1] = {};
   static unsigned char chunk[2 * kDiskBufferSize + 1];
   Delivered d;
   for (;;) {
     long got = stream_read_into(s, chunk, sizeof chunk);
     if (got <= 0) break;
-    const unsigned char* run = chunk;
     size_t n = static_cast<size_t>(got);
-    for (size_t at = 0; at < n;) {
-      size_t len = n - at < sizeof zeros ? n - at : sizeof zeros;
-      if (std::memcmp(run + at, zeros, len) != 0) {
-        for (size_t i = at; i < at + len; ++i)
-          if (run[i] != 0) d.other.emplace_back(d.count + i, static_cast<char>(run[i]));
-      }
-      at += len;
+    if (!all_nul(chunk, n)) {
+      for (size_t i = 0; i < n; ++i)
+        if (chunk[i] != 0) d.other.emplace_back(d.count + i, static_cast<char>(chunk[i]));
     }
     d.count += n;
   }
