@@ -186,19 +186,20 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* p = in.bytes.begin();
-  const unsigned char* const end = in.bytes.end();
+  const PaddedBytes page = in.bytes;  // a copy that the calls below cannot change
+  const unsigned char* p = page.begin();
+  const unsigned char* const end = page.end();
   while (p < end) {
     size_t block = static_cast<size_t>(end - p) < kCopyStretch ? static_cast<size_t>(end - p) : kCopyStretch;
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
     size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
-    append_input(&out, in.bytes.part(p, p + plain));
+    append_input(&out, page.part(p, p + plain));
     p += plain;
     if (plain < block) {
       if (*p != '&') p = decode_characters(p, end, reader, &out);
       else if (web) p = decode_web_reference(p, end, code_page, &out);
-      else p = decode_reference(in.bytes, p, tables, &out);
+      else p = decode_reference(page, p, tables, &out);
     }
     whole_input_passed(&in, p);
   }

@@ -250,7 +250,7 @@ void put_break(Appender* out, int row) {
 // quotes do not hide one, and a '<' is one more byte of the tag. A tag that
 // the end of the data or kLongestTag cuts off goes into the text as it is,
 // and is neither a link nor a break.
-const unsigned char* take_tag(Appender* out, MarkList* l, const PaddedBytes& page, const unsigned char* lt,
+const unsigned char* take_tag(Appender* out, MarkList* l, PaddedBytes page, const unsigned char* lt,
                               Stream* link) {
   const unsigned char* const end = page.end();
   // Where the tag is cut off unless its '>' comes first.
@@ -273,13 +273,14 @@ bool opens_comment(const unsigned char* lt, const unsigned char* end) {
 }
 
 // The text from `from` to `to`, in pieces of at most kTextPiece bytes.
-void put_text_run(Appender* out, WholeInput* in, const unsigned char* from, const unsigned char* to) {
+void put_text_run(Appender* out, WholeInput* in, PaddedBytes page, const unsigned char* from,
+                  const unsigned char* to) {
   while (static_cast<size_t>(to - from) > kTextPiece) {
     append_bytes(out, from, kTextPiece);
     from += kTextPiece;
     whole_input_passed(in, from);
   }
-  append_input(out, in->bytes.part(from, to));
+  append_input(out, page.part(from, to));
 }
 
 }  // namespace
@@ -288,16 +289,18 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
-  const unsigned char* pos = in.bytes.begin();
-  const unsigned char* const end = in.bytes.end();
+  // A copy the calls below cannot change, so that its ends stay in registers.
+  const PaddedBytes page = in.bytes;
+  const unsigned char* pos = page.begin();
+  const unsigned char* const end = page.end();
   MarkList marks;
   open_marks(&marks, pos, end);
   while (pos < end) {
     const unsigned char* lt = take_lt(&marks);
-    put_text_run(&out, &in, pos, lt);
+    put_text_run(&out, &in, page, pos, lt);
     if (lt == end) break;
     if (opens_comment(lt, end)) pos = skip_comment(&out, &marks, lt + kCommentOpening, end);
-    else pos = take_tag(&out, &marks, in.bytes, lt, link);
+    else pos = take_tag(&out, &marks, page, lt, link);
     whole_input_passed(&in, pos);
   }
   appender_close(&out);
