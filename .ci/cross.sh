@@ -66,8 +66,8 @@ phase "tools ready"
 
 # --- This machine's zeb and the code page 850 locales, to compare with -------
 host=$root/build-cross/host
-nice cmake -S . -B "$host" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-nice cmake --build "$host" --target zeb -j2 >/dev/null
+cmake -S . -B "$host" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$host" --target zeb -j2 >/dev/null
 # localedef writes a locale in one byte order; a C library reads only its own.
 locales=$root/build-cross/locale
 for order in little big; do
@@ -126,16 +126,16 @@ for arch in "${arches[@]}"; do
   dir=$root/build-cross/$arch
   gtest=$dir/googletest
   if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
-    nice cmake -S /usr/src/googletest -B "$dir/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$tc" \
+    cmake -S /usr/src/googletest -B "$dir/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$tc" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-    nice cmake --build "$dir/googletest-build" -j2 >/dev/null
+    cmake --build "$dir/googletest-build" -j2 >/dev/null
     cmake --install "$dir/googletest-build" >/dev/null
     phase "$arch: GoogleTest built"
   fi
   # A changed toolchain file takes effect only in a fresh build folder.
   [ "$tc" -nt "$dir/zeb/CMakeCache.txt" ] && rm -rf "$dir/zeb"
-  nice cmake -S . -B "$dir/zeb" -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_PREFIX_PATH="$gtest" >/dev/null
-  nice cmake --build "$dir/zeb" -j2
+  cmake -S . -B "$dir/zeb" -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_PREFIX_PATH="$gtest" >/dev/null
+  cmake --build "$dir/zeb" -j2
   phase "$arch: zeb and its tests built"
 
   # Scratch files of the tests go to a folder of this run's own. Should the

@@ -49,13 +49,13 @@ phase "tools ready"
 # --- Builds ----------------------------------------------------------------
 build=$root/build-win
 host=$build/host
-nice cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-nice cmake --build "$build" --target zeb -j2
+cmake --build "$build" --target zeb -j2
 exe=$build/zeb.exe
 # The Linux build and the fixture runner, to compare with.
-nice cmake -S . -B "$host" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-nice cmake --build "$host" --target zeb -j2
+cmake -S . -B "$host" -DZEB_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$host" --target zeb -j2
 linux_zeb=$host/zeb
 runner=$host/fixture_runner
 if [ ! -x "$runner" ] || [ "$runner" -ot tests/fixture_runner.cpp ] || [ "$runner" -ot tests/zeb_process.cpp ]; then
