@@ -59,7 +59,7 @@ cmake --build "$host" --target zeb -j2
 linux_zeb=$host/zeb
 runner=$host/fixture_runner
 if [ ! -x "$runner" ] || [ "$runner" -ot tests/fixture_runner.cpp ] || [ "$runner" -ot tests/zeb_process.cpp ]; then
-  nice g++ -std=c++20 -O1 -Wall -Wextra -o "$runner" tests/fixture_runner.cpp tests/zeb_process.cpp
+  g++ -std=c++20 -O1 -Wall -Wextra -o "$runner" tests/fixture_runner.cpp tests/zeb_process.cpp
 fi
 phase "zeb.exe, Linux zeb and fixture runner built"
 
