@@ -39,6 +39,7 @@ constexpr bool is_ascii_space(unsigned char c) { return in_class(c, kAsciiSpace)
 constexpr bool is_html_space(unsigned char c) { return in_class(c, kHtmlSpace); }
 constexpr bool is_blank(unsigned char c) { return in_class(c, kBlank); }
 constexpr bool is_letter(unsigned char c) { return in_class(c, kLetter); }
+constexpr bool is_digit(unsigned char c) { return in_class(c, kDigit); }
 constexpr bool is_letter_or_digit(unsigned char c) { return in_class(c, kLetter | kDigit); }
 
 // The same classes for the 16 bytes of a vector.

@@ -4,6 +4,7 @@
 
 #include "encoding/encoding_labels.h"
 #include "finish/wrap_lines.h"
+#include "layout/lines.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void set_web(Command& command) { command.run.web = true; }
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
 bool set_wrap(Command& command, const char* value) {
+  command.wrap_given = true;
   if (*value == '\0') return false;
   unsigned long width = 0;
   for (const char* p = value; *p; ++p) {
@@ -130,5 +132,7 @@ Command parse_command_line(int argc, char** argv) {
   // Today's markup comes in today's encodings: --web lets the page tell,
   // unless --from says otherwise.
   if (command.run.web && !command.from_given) command.run.detect_encoding = true;
+  // A page laid out as a browser lays it out is filled to a console's width.
+  if (command.run.web && !command.wrap_given) command.run.wrap_width = kWebWidth;
   return command;
 }

@@ -37,6 +37,7 @@ struct Command {
   // What a conversion does, as the options ask for it.
   RunPlan run;
   bool from_given = false;  // --from was on the command line
+  bool wrap_given = false;  // --wrap was on the command line
 };
 
 // Reads argv[1..argc). Arguments are taken left to right, and the first

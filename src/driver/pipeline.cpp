@@ -8,6 +8,7 @@
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
+#include "layout/web_layout.h"
 #include "markup/markup_pass.h"
 #include "markup/web_markup.h"
 #include "streams/console.h"
@@ -46,6 +47,7 @@ void trim_pass(Stream* in, Stream* out, const Reading&) { trim_line_ends(in, out
 void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
 void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width); }
+void layout_pass(Stream* in, Stream* out, const Reading& r) { lay_out_web(in, out, r.plan.wrap_width); }
 
 // One of passes 2 to 6, or the wrapping step: the work stream it writes
 // (null: file2) and the one it reads, with their modes. Its hand-over opens
@@ -77,6 +79,12 @@ constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 constexpr Step kWrappedEnd[] = {
     {"__tmp3__", "w type=memory", "__tmp2__", "r type=memory", kNotFound, squeeze_pass},
     {nullptr, nullptr, "__tmp3__", "r type=memory", kNotFound, wrap_pass},
+};
+
+// Under --web the layout step takes the place of passes 4 to 6 and of the
+// wrapping step: it writes file2 from what the entity pass wrote.
+constexpr Step kWebEnd[] = {
+    {nullptr, nullptr, "__tmpc__", "rb type=memory", kNotFound, layout_pass},
 };
 
 constexpr char kNotCreated[] = "\n %s could not be created";
@@ -170,11 +178,15 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
   watch_ended(watch, 0, "__null_tmp__");
 
   // Passes 2 to 6, each reading the work stream that the one before wrote,
-  // and the wrapping step when one is asked for.
+  // and the wrapping step when one is asked for; under --web passes 2 and 3
+  // and the layout step.
   const Step* steps[kStepCount + 1];
   size_t count = 0;
-  for (size_t i = 0; i + 1 < kStepCount; ++i) steps[count++] = &kSteps[i];
-  if (plan.wrap_width == 0) {
+  const size_t shared = plan.web ? 2 : kStepCount - 1;
+  for (size_t i = 0; i < shared; ++i) steps[count++] = &kSteps[i];
+  if (plan.web) {
+    steps[count++] = &kWebEnd[0];
+  } else if (plan.wrap_width == 0) {
     steps[count++] = &kSteps[kStepCount - 1];
   } else {
     for (const Step& step : kWrappedEnd) steps[count++] = &step;

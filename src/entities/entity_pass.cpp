@@ -12,6 +12,7 @@
 #include "encoding/utf8.h"
 #include "entities/entity_tables.h"
 #include "entities/web_reference.h"
+#include "layout/web_commands.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -119,19 +120,35 @@ inline void append_spelling(Appender* out, const Spelling& s) {
   out->cur += s.size;
 }
 
+// The bytes of a character. Under --web the soft hyphen and the zero-width
+// space are places where a line may break, and the no-break space one where
+// it may not, which the layout step is told with commands (the last with the
+// byte that shows it).
+inline Spelling character_spelling(uint32_t code_point, uint32_t code_page, bool web) {
+  if (web) {
+    if (code_point == 0xAD) return Spelling{2, {kCommand, kSoftHyphen, 0}};
+    if (code_point == 0x200B) return Spelling{2, {kCommand, kZeroWidthSpace, 0}};
+    if (code_point == 0xA0) return Spelling{3, {kCommand, kNoBreakSpace, code_point_spelling(0xA0, code_page).bytes[0]}};
+  }
+  return code_point_spelling(code_point, code_page);
+}
+
 // The bytes of the characters from 0x80 up, for a decoding pass.
 struct CharacterReader {
   Encoding encoding;
   uint32_t code_page;
+  bool web;
   Spelling windows_1252[128];  // bytes 0x80..0xFF
 };
 
-void set_up_reader(CharacterReader* r, Encoding encoding, uint32_t code_page) {
+void set_up_reader(CharacterReader* r, Encoding encoding, uint32_t code_page, bool web) {
   r->encoding = encoding;
   r->code_page = code_page;
+  r->web = web;
   if (encoding == Encoding::kWindows1252)
     for (int b = 0x80; b <= 0xFF; ++b)
-      r->windows_1252[b - 0x80] = code_point_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page);
+      r->windows_1252[b - 0x80] =
+          character_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page, web);
 }
 
 // Decodes the characters from `p` (a byte from 0x80 up) to the next ASCII
@@ -145,7 +162,7 @@ const unsigned char* decode_characters(const unsigned char* p, const unsigned ch
   }
   do {
     Utf8Character c = decode_utf8(p, end);
-    append_spelling(out, code_point_spelling(c.code_point, r.code_page));
+    append_spelling(out, character_spelling(c.code_point, r.code_page, r.web));
     p += c.length;
   } while (p < end && *p >= 0x80);
   return p;
@@ -169,7 +186,7 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
   }
   for (size_t i = 0; i < ref.count; ++i) {
     uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
-    append_spelling(out, code_point_spelling(code_point, code_page));
+    append_spelling(out, character_spelling(code_point, code_page, true));
   }
   return amp + ref.length;
 }
@@ -182,7 +199,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
   const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
   CharacterReader reader;
-  if (decoding) set_up_reader(&reader, encoding, code_page);
+  if (decoding) set_up_reader(&reader, encoding, code_page, web);
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);

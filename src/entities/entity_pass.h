@@ -24,7 +24,9 @@
 // entities/web_reference.h, in text), each code point written as
 // code_point_spelling spells it, so that "&mdash;", "&#8212;", "&#151;" and a
 // decoded em dash give the same bytes; an '&' that starts no reference, and
-// what follows it, is copied as it is.
+// what follows it, is copied as it is. Under `web` the soft hyphen and the
+// zero-width space, decoded or referred to, become the layout's commands
+// for them (layout/web_commands.h), which pass through as they are.
 void decode_entities(Stream* in, Stream* out, uint32_t code_page, Encoding encoding, bool web);
 
 #endif  // ZEB_ENTITIES_ENTITY_PASS_H_

@@ -242,6 +242,7 @@ TEST(DecodeEntities, WebNumbersGiveWhatTheDecimalTablesGive) {
   for (int code = 1; code <= 255; ++code) {
     std::string text = "&#" + std::to_string(code) + ";";
     if (decode(text, 437) == text + "\n") continue;  // not in the table
+    if (code == 160 || code == 173) continue;        // the layout's commands under web, below
     decimal += "<" + text + ">";
     char h[16];
     std::snprintf(h, sizeof h, "<&#x%x;>", static_cast<unsigned>(code));
@@ -253,6 +254,22 @@ TEST(DecodeEntities, WebNumbersGiveWhatTheDecimalTablesGive) {
     EXPECT_EQ(want, decode(decimal, code_page, {}, false, kWeb)) << "code page " << code_page;
     EXPECT_EQ(want, decode(hex, code_page, {}, false, kWeb)) << "code page " << code_page;
   }
+}
+
+// Under web the no-break space, the soft hyphen and the zero-width space tell
+// the layout where a line may or may not break, however they are written.
+TEST(DecodeEntities, WebBreakCharactersBecomeLayoutCommands) {
+  const std::string nbsp437 = std::string("\0~", 2) + decode("&#160;", 437).substr(0, 1);
+  const std::string shy = std::string("\0-", 2), zwsp = std::string("\0_", 2);
+  EXPECT_EQ(decode("a&nbsp;b&#xA0;c", 437, {}, false, kWeb), "a" + nbsp437 + "b" + nbsp437 + "c\n");
+  EXPECT_EQ(decode("a&shy;b&#173;c", 437, {}, false, kWeb), "a" + shy + "b" + shy + "c\n");
+  EXPECT_EQ(decode("a&#x200B;b", 850, {}, false, kWeb), "a" + zwsp + "b\n");
+  EXPECT_EQ(decode("a\xC2\xAD" "b\xE2\x80\x8B" "c\xC2\xA0", 437, {}, false, {Encoding::kUtf8, true}),
+            "a" + shy + "b" + zwsp + "c" + nbsp437 + "\n");
+  EXPECT_EQ(decode("a\xAD" "b\xA0", 437, {}, false, {Encoding::kWindows1252, true}), "a" + shy + "b" + nbsp437 + "\n");
+  // Without web they are bytes of the code page, as they always were.
+  EXPECT_EQ(decode("&shy;&#173;&#160;\xC2\xAD\xC2\xA0", 437, {}, false, {Encoding::kUtf8, false}).find('\0'),
+            std::string::npos);
 }
 
 TEST(DecodeEntities, EveryCodePageBut850UsesThe437Tables) {

@@ -10,80 +10,12 @@
 #include "bytes/vec.h"
 #include "codepages/unicode.h"
 #include "entities/web_reference.h"
+#include "layout/web_commands.h"
+#include "layout/web_elements.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
 namespace {
-
-// What a tag leaves in the text.
-enum class Break : uint8_t {
-  kNone,
-  kLine,     // LF
-  kEndLine,  // LF, unless the text is at the start of a line already
-  kBlank,  // LF CR LF, as the classic paragraph rows write it (see markup_pass.cpp): an
-           // empty line once the line ends are finished
-  kSpace,  // ' '
-};
-
-// What follows a start tag.
-enum class Content : uint8_t {
-  kMarkup,   // the page goes on as before
-  kDropped,  // nothing up to the matching end tag is shown
-  kText,     // everything up to the matching end tag is text, '<' included
-};
-
-struct Element {
-  const char* text;  // the name in upper case
-  Break open;        // for the start tag
-  Break close;       // for the end tag
-  Content content;
-};
-
-constexpr Break N = Break::kNone, L = Break::kLine, E = Break::kEndLine, B = Break::kBlank, S = Break::kSpace;
-constexpr Content M = Content::kMarkup;
-
-// The elements that leave something in the text, or whose content is not
-// markup. The classic break rows keep their bytes (p and /p an empty line,
-// /tr a space, the others a line break), but for the heading end tags:
-// headings get an empty line before and after, as paragraphs do. The other
-// blocks, and the end tags of blocks that the classic rows leave out, end
-// the line: a line break, unless the text is at the start of a line already,
-// so that blocks nested or in a row ("</div></div><div>") leave one line
-// break, not empty lines. The end tags of list items and of definition terms
-// and descriptions leave nothing, as the next item's tag breaks the line. A
-// browser reads "</br>" as "<br>".
-constexpr Element kElements[] = {
-    {"ADDRESS", E, E, M},    {"ARTICLE", E, E, M},  {"ASIDE", E, E, M},       {"BLOCKQUOTE", E, E, M},
-    {"BR", L, L, M},         {"CAPTION", E, E, M},  {"CENTER", E, E, M},      {"DD", L, N, M},
-    {"DETAILS", E, E, M},    {"DIALOG", E, E, M},   {"DIR", E, E, M},         {"DIV", E, E, M},
-    {"DL", E, E, M},         {"DT", L, N, M},       {"FIELDSET", E, E, M},    {"FIGCAPTION", E, E, M},
-    {"FIGURE", E, E, M},     {"FOOTER", E, E, M},   {"FORM", E, E, M},        {"H1", B, B, M},
-    {"H2", B, B, M},         {"H3", B, B, M},       {"H4", B, B, M},          {"H5", B, B, M},
-    {"H6", B, B, M},         {"HEADER", E, E, M},   {"HGROUP", E, E, M},      {"HR", L, N, M},
-    {"LEGEND", E, E, M},     {"LH", L, N, M},       {"LI", L, N, M},          {"LISTING", E, E, M},
-    {"MAIN", E, E, M},       {"MENU", E, E, M},     {"NAV", E, E, M},         {"OL", E, E, M},
-    {"P", B, B, M},          {"PRE", L, L, M},      {"SEARCH", E, E, M},      {"SECTION", E, E, M},
-    {"SUMMARY", E, E, M},    {"TABLE", E, E, M},    {"TD", L, L, M},          {"TH", E, E, M},
-    {"TR", L, S, M},         {"UL", L, L, M},       {"XMP", E, E, M},
-    {"SCRIPT", N, N, Content::kDropped},            {"STYLE", N, N, Content::kDropped},
-    {"TEMPLATE", N, N, Content::kDropped},          {"TEXTAREA", N, N, Content::kText},
-    {"TITLE", E, E, Content::kText},
-};
-constexpr size_t kElementCount = sizeof kElements / sizeof kElements[0];
-
-constexpr auto kElementIndex = make_text_index<kElementCount, 128>(kElements, kElementCount);
-
-// Most tags of a page name no element, and most of those are refused by
-// their first letter and length, before their name is hashed.
-constexpr NameShapes kElementShapes = make_name_shapes(kElements, kElementCount);
-
-// The element named by `name`, in any case, or null; its first byte is a
-// letter.
-inline const Element* find_element(PaddedBytes name) {
-  if (!kElementShapes.may_be(false, name.begin()[0], name.size())) return nullptr;
-  int row = kElementIndex.find_upper(name);
-  return row < 0 ? nullptr : &kElements[row];
-}
 
 // The byte classes of the tokenizer. Its white space is TAB, LF, FF, CR and
 // the space (not VT).
@@ -138,17 +70,18 @@ struct Span {
 };
 
 // Reads the attributes of a tag from `p`, just past its name; returns its
-// '>', or `end` when the input ends first. With `href`, the value of the
-// first attribute named href (any case) goes there; an attribute without a
-// value has an empty one.
-const unsigned char* read_attributes(const unsigned char* p, const unsigned char* end, Span* href) {
+// '>', or `end` when the input ends first. Hands each attribute's name and
+// value to `take(name, value)`; an attribute without a value has an empty
+// one.
+template <typename Take>
+const unsigned char* read_attributes(const unsigned char* p, const unsigned char* end, Take take) {
   for (;;) {
     p = skip(p, end, kSpaceOrSlash);
     if (p == end || *p == '>') return p;
     // The first byte belongs to the name whatever it is, '=' included.
-    const unsigned char* name = p;
+    Span name{p, nullptr};
     p = skip_not(p + 1, end, kAttrNameEnd);
-    const unsigned char* name_end = p;
+    name.end = p;
     Span value{p, p};
     p = skip(p, end, kSpace);
     if (p < end && *p == '=') {
@@ -166,8 +99,12 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
         value.end = p;
       }
     }
-    if (href && !href->begin && name_end - name == 4 && equals_upper(name, "HREF", 4)) *href = value;
+    take(name, value);
   }
+}
+
+inline bool is_named(Span name, const char* upper, size_t n) {
+  return static_cast<size_t>(name.end - name.begin) == n && equals_upper(name.begin, upper, n);
 }
 
 // The most bytes a URL holds for one code point: its UTF-8 bytes as %XX.
@@ -253,9 +190,11 @@ struct WebPass {
   Stream* link;
   PaddedBytes page;
   const unsigned char* end;  // of the page
-  // Whether the text written ends in a line break, then nothing but spaces
-  // and TABs; true before any.
-  bool line_start = true;
+  // Whether the text written ends in what may be the start of a reference
+  // ('&' and letters, digits or '#'): markup there must keep the text after
+  // it apart, as the tokenizer reads a reference only inside one run of
+  // text.
+  bool open_reference = false;
 };
 
 // Text of the page, as it stands. A third of the runs between two tags are
@@ -264,34 +203,39 @@ inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (n == 0) return;
   append_input(&w.out, w.page.part(text, text + n));
   const unsigned char* p = text + n;
-  while (p > text && is_blank(p[-1])) --p;
-  if (p > text) w.line_start = p[-1] == '\n';
+  while (p > text && (is_letter_or_digit(p[-1]) || p[-1] == '#')) --p;
+  if (p > text) w.open_reference = p[-1] == '&';
 }
 
-inline void put_break(WebPass& w, Break b) {
-  Appender* out = &w.out;
-  switch (b) {
-    case Break::kNone:
-      return;
-    case Break::kSpace:
-      append_byte(out, ' ');
-      return;
-    case Break::kEndLine:
-      if (!w.line_start) append_byte(out, '\n');
-      break;
-    case Break::kLine:
-      append_byte(out, '\n');
-      break;
-    case Break::kBlank: {
-      unsigned char* o = append_room(out, 3);
-      o[0] = '\n';
-      o[1] = '\r';
-      o[2] = '\n';
-      out->cur += 3;
-      break;
-    }
+// Text of the page in which the next pass must read no reference: each '&'
+// is written as the reference that stands for it.
+void put_raw_text(WebPass& w, const unsigned char* text, const unsigned char* end) {
+  while (text < end) {
+    const unsigned char* amp = find_in(text, end, '&');
+    put_page_text(w, text, static_cast<size_t>(amp - text));
+    if (amp == end) return;
+    append_bytes(&w.out, reinterpret_cast<const unsigned char*>("&amp;"), 5);
+    w.open_reference = false;
+    text = amp + 1;
   }
-  w.line_start = true;
+}
+
+void put_command(WebPass& w, unsigned char kind) {
+  unsigned char* o = append_room(&w.out, 2);
+  o[0] = kCommand;
+  o[1] = kind;
+  w.out.cur += 2;
+  w.open_reference = false;
+}
+
+void put_tag(WebPass& w, unsigned char kind, int row) {
+  put_command(w, kind);
+  append_byte(&w.out, static_cast<unsigned char>(kRowBase + row));
+}
+
+// Markup begins: the text before it ends where it is.
+inline void cut_text(WebPass& w) {
+  if (w.open_reference) put_command(w, kCut);
 }
 
 // Markup that ends at the next '>' from `p`: returns past it, or the end.
@@ -315,11 +259,12 @@ const unsigned char* skip_comment(const WebPass& w, const unsigned char* lt) {
 }
 
 // The '>' of a tag whose name ends at `name_end`, or the end when the input
-// ends first; with `href`, as read_attributes. Most tags end right after
-// their name, with nothing to read.
-inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_end, Span* href) {
+// ends first; its attributes go to `take` as read_attributes hands them.
+// Most tags end right after their name, with nothing to read.
+template <typename Take>
+inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_end, Take take) {
   if (name_end < w.end && *name_end == '>') return name_end;
-  return read_attributes(name_end, w.end, href);
+  return read_attributes(name_end, w.end, take);
 }
 
 // The end tag whose "</" is at `lt`, a letter after it; returns where reading
@@ -327,9 +272,10 @@ inline const unsigned char* tag_gt(const WebPass& w, const unsigned char* name_e
 inline const unsigned char* take_end_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 2;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
-  const unsigned char* gt = tag_gt(w, name_end, nullptr);
+  const unsigned char* gt = tag_gt(w, name_end, [](Span, Span) {});
   if (gt == w.end) return gt;
-  if (const Element* e = find_element(w.page.part(name, name_end))) put_break(w, e->close);
+  int row = find_web_element(w.page.part(name, name_end));
+  if (row >= 0 && kWebElements[row].role != Role::kInline) put_tag(w, kEndTag, row);
   return gt + 1;
 }
 
@@ -344,46 +290,131 @@ const unsigned char* find_end_tag(const WebPass& w, const unsigned char* p, cons
   return w.end;
 }
 
+// An integer attribute value read as the HTML parser reads one (white space,
+// a sign, then digits up to the first other byte), held to 32 bits; false
+// when there is no digit.
+bool read_integer(Span v, int64_t* out) {
+  const unsigned char* p = v.begin;
+  while (p < v.end && is_ascii_space(*p)) ++p;
+  bool negative = p < v.end && *p == '-';
+  if (p < v.end && (*p == '-' || *p == '+')) ++p;
+  if (p == v.end || !is_digit(*p)) return false;
+  int64_t n = 0;
+  for (; p < v.end && is_digit(*p); ++p)
+    if (n <= INT32_MAX) n = n * 10 + (*p - '0');
+  if (negative) n = -n;
+  *out = n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : n;
+  return true;
+}
+
+// What a start tag tells the layout besides its name.
+struct StartAttributes {
+  Span href;
+  Span alt;
+  bool has_number = false;  // start (ol) or value (li)
+  int64_t number = 0;
+  bool reversed = false;
+  unsigned char type = 0;
+};
+
+void put_number(WebPass& w, int64_t n) {
+  char digits[24];
+  int len = 0;
+  uint64_t v = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  do digits[len++] = static_cast<char>('0' + v % 10);
+  while ((v /= 10) != 0);
+  put_command(w, kNumberAttribute);
+  if (n < 0) append_byte(&w.out, '-');
+  while (len > 0) append_byte(&w.out, static_cast<unsigned char>(digits[--len]));
+  append_byte(&w.out, ';');
+}
+
+constexpr int kImg = web_element_row("IMG");
+constexpr int kOl = web_element_row("OL");
+constexpr int kLi = web_element_row("LI");
+static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0);
+
 // The start tag whose '<' is at `lt`, a letter after it; returns where
 // reading goes on.
 const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
-  Span href;
-  const unsigned char* gt = tag_gt(w, name_end, w.link ? &href : nullptr);
+  const int row = find_web_element(w.page.part(name, name_end));
+  StartAttributes a;
+  const unsigned char* gt = tag_gt(w, name_end, [&](Span n, Span v) {
+    if (!a.href.begin && w.link && is_named(n, "HREF", 4)) a.href = v;
+    if (row == kImg && !a.alt.begin && is_named(n, "ALT", 3)) a.alt = v;
+    if ((row == kOl && is_named(n, "START", 5)) || (row == kLi && is_named(n, "VALUE", 5)))
+      if (!a.has_number) a.has_number = read_integer(v, &a.number);
+    if (row == kOl && is_named(n, "REVERSED", 8)) a.reversed = true;
+    if (row == kOl && !a.type && is_named(n, "TYPE", 4) && v.end - v.begin == 1) {
+      unsigned char t = v.begin[0];
+      if (t == '1' || t == 'a' || t == 'A' || t == 'i' || t == 'I') a.type = t;
+    }
+  });
   if (gt == w.end) return gt;
-  if (href.begin) put_link(w.link, href);
-  const Element* e = find_element(w.page.part(name, name_end));
-  if (!e) return gt + 1;
-  put_break(w, e->open);
-  if (e->content == Content::kMarkup) return gt + 1;
-  const unsigned char* close = find_end_tag(w, gt + 1, e->text, static_cast<size_t>(name_end - name));
-  if (e->content == Content::kText) put_page_text(w, gt + 1, static_cast<size_t>(close - (gt + 1)));
-  return close == w.end ? close : take_end_tag(w, close);
+  if (a.href.begin) put_link(w.link, a.href);
+  if (row < 0) return gt + 1;
+  const WebElement& e = kWebElements[row];
+  if (row == kImg) {
+    put_page_text(w, a.alt.begin, static_cast<size_t>(a.alt.end - a.alt.begin));
+    return gt + 1;
+  }
+  if (e.content == Content::kMarkup || e.content == Content::kText || e.content == Content::kRawText ||
+      e.content == Content::kPlainText) {
+    put_tag(w, kStartTag, row);
+    if (a.has_number) put_number(w, a.number);
+    if (a.reversed) put_command(w, kReversedAttribute);
+    if (a.type) {
+      put_command(w, kTypeAttribute);
+      append_byte(&w.out, a.type);
+    }
+  }
+  if (e.content == Content::kMarkup) return gt + 1;
+  if (e.content == Content::kPlainText) {
+    put_raw_text(w, gt + 1, w.end);
+    return w.end;
+  }
+  const unsigned char* close = find_end_tag(w, gt + 1, e.text, static_cast<size_t>(name_end - name));
+  if (e.content == Content::kText) put_page_text(w, gt + 1, static_cast<size_t>(close - (gt + 1)));
+  if (e.content == Content::kRawText) put_raw_text(w, gt + 1, close);
+  if (close == w.end) {
+    if (e.content != Content::kDropped) put_tag(w, kEndTag, row);
+    return close;
+  }
+  return take_end_tag(w, close);
 }
 
 // The markup whose '<' is at `lt`; returns where reading goes on.
 const unsigned char* take_markup(WebPass& w, const unsigned char* lt) {
   const unsigned char* end = w.end;
   unsigned char next = lt + 1 < end ? lt[1] : 0;
-  if (is_letter(next)) return take_start_tag(w, lt);
+  if (is_letter(next)) {
+    cut_text(w);
+    return take_start_tag(w, lt);
+  }
   if (next == '/') {
     if (lt + 2 == end) {
       // "</" at the end of the input is text.
       put_page_text(w, lt, 2);
       return end;
     }
+    cut_text(w);
     if (is_letter(lt[2])) return take_end_tag(w, lt);
     if (lt[2] == '>') return lt + 3;
     return skip_to_gt(w, lt + 2);
   }
   if (next == '!') {
+    cut_text(w);
     if (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') return skip_comment(w, lt);
     return skip_to_gt(w, lt + 2);
   }
-  if (next == '?') return skip_to_gt(w, lt + 2);
+  if (next == '?') {
+    cut_text(w);
+    return skip_to_gt(w, lt + 2);
+  }
   append_byte(&w.out, '<');
-  w.line_start = false;
+  w.open_reference = false;
   return lt + 1;
 }
 

@@ -13,12 +13,18 @@
 //   - a tag, comment or declaration that the end of the input cuts off is
 //     dropped, as a browser shows nothing of it; there is no length limit.
 //
-// Elements that begin or end a block leave a line break (see the element
-// table in web_markup.cpp); all others leave nothing. The content of script,
-// style and template is dropped up to the matching end tag, or to the end of
-// the input when there is none; the content of title and textarea is text,
-// '<' included, up to theirs. Text is written as it stands: references are
-// the next pass's.
+// The start and end tags of the elements the layout knows (layout/
+// web_elements.h) are written as its commands (layout/web_commands.h), with
+// the attributes it needs: an ol's start, reversed and type, an li's value.
+// An img is replaced by its alt text. Every other tag, comment and
+// declaration leaves nothing, but a cut where the text before it may still
+// be a reference, so that the next pass reads references within one run of
+// text only. The content of script, style, template and title is dropped up
+// to the matching end tag, or to the end of the input when there is none;
+// the content of textarea is text, '<' included, up to its end tag, and so
+// is that of xmp (up to its end tag) and plaintext (to the end), whose '&'
+// are written as "&amp;" as no reference is read there. Text is written as
+// it stands: references are the next pass's.
 #ifndef ZEB_MARKUP_WEB_MARKUP_H_
 #define ZEB_MARKUP_WEB_MARKUP_H_
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/web_commands.h"
+#include "layout/web_elements.h"
 #include "markup/markup_cases.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
@@ -12,35 +14,67 @@
 
 namespace {
 
-const std::string kBlank = "\n\r\n";  // what p and the headings leave: an empty line
-
 using Case = MarkupCase;
+
+// The reader's output with its commands written out: "[P]" and "[/P]" for
+// the start and end tags of the elements the layout knows, "[n=5]", "[r]"
+// and "[t=a]" for their attributes, '^' where text is cut apart.
+std::string shown_commands(const std::string& bytes) {
+  std::string s;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\0') {
+      s += bytes[i];
+      continue;
+    }
+    char kind = bytes[++i];
+    if (kind == kStartTag || kind == kEndTag) {
+      s += kind == kStartTag ? "[" : "[/";
+      s += kWebElements[static_cast<unsigned char>(bytes[++i]) - kRowBase].text;
+      s += "]";
+    } else if (kind == kNumberAttribute) {
+      size_t semicolon = bytes.find(';', i);
+      s += "[n=" + bytes.substr(i + 1, semicolon - i - 1) + "]";
+      i = semicolon;
+    } else if (kind == kReversedAttribute) {
+      s += "[r]";
+    } else if (kind == kTypeAttribute) {
+      s += std::string("[t=") + bytes[++i] + "]";
+    } else if (kind == kCut) {
+      s += "^";
+    } else {
+      s += "[?]";
+    }
+  }
+  return s;
+}
+
+void read_web(Stream* in, Stream* out, Stream* link) {
+  Stream* marked = stream_open("__test_marked__", "w type=memory");
+  strip_markup_web(in, marked, link);
+  stream_close(marked);
+  std::string shown = shown_commands(work_stream_bytes("__test_marked__"));
+  stream_remove("__test_marked__");
+  stream_put_bytes(out, reinterpret_cast<const unsigned char*>(shown.data()), shown.size());
+}
 
 std::vector<Case> tag_cases() {
   return {
-      {"the forms of today", "a<br/>b<br />c<p class=x>d<div>e</div>f", "a\nb\nc" + kBlank + "d\ne\nf", ""},
+      {"the forms of today", "a<br/>b<br />c<p class=x>d<div>e</div>f", "a[BR]b[BR]c[P]d[DIV]e[/DIV]f", ""},
       {"case, attributes and slash change nothing", "<BR CLEAR=all>|<Br>|</P >|<p/>|<TD nowrap>|<tD>",
-       "\n|\n|" + kBlank + "|" + kBlank + "|\n|\n", ""},
-      {"white space after the name", "<br\n>|<br\t/>|<p\fclass=x>|<li\r>|</td\n>", "\n|\n|" + kBlank + "|\n|\n", ""},
-      {"classic rows keep their bytes", "<hr>|<lh>|<dt>|<dd>|<ul>|</ul>|<pre>|</pre>|<tr>|</tr>|</td>",
-       "\n|\n|\n|\n|\n|\n|\n|\n|\n| |\n", ""},
-      {"blocks end the line, open and closed", "<div>a</div><section>b</section><nav>c</nav><blockquote>d</blockquote>",
-       "a\nb\nc\nd\n", ""},
-      {"more blocks", "<table><th>x</th></table><ol><li>y</li></ol><figcaption>z", "x\n\ny\nz", ""},
-      {"a block ends a line only where there is one", "a</div>  <div>b\n<div>c \t<div>d<div>\n \n<div>e",
-       "a\n  b\nc \t\nd\n\n \ne", ""},
-      {"the start of the text is the start of a line", "<div>a", "a", ""},
-      {"'<' as text is no line start", "\n< <div>a", "\n< \na", ""},
-      {"classic rows break where the line is empty too", "<br><br>|</td><td>|<li></li><li>", "\n\n|\n\n|\n\n", ""},
-      {"headings get an empty line on both sides", "<h1>T</h1><H6 id=x>U</H6 >", kBlank + "T" + kBlank + kBlank + "U" + kBlank,
-       ""},
-      {"a browser reads </br> as <br>", "a</br>b", "a\nb", ""},
-      {"void and obsolete ends leave nothing", "a</hr>b</lh>c", "abc", ""},
-      {"inline elements stay invisible", "<a href=x>a</a><span class=s>b</span><b>c</b><em>d</em><code>e</code>",
+       "[BR]|[BR]|[/P]|[P]|[TD]|[TD]", ""},
+      {"white space after the name", "<br\n>|<br\t/>|<p\fclass=x>|<li\r>|</td\n>", "[BR]|[BR]|[P]|[LI]|[/TD]", ""},
+      {"text and white space stay as they are", "a</div>  <div>b\n<div>c \t<div>", "a[/DIV]  [DIV]b\n[DIV]c \t[DIV]", ""},
+      {"headings", "<h1>T</h1><H6 id=x>U</H6 >", "[H1]T[/H1][H6]U[/H6]", ""},
+      {"inline elements leave nothing", "<a href=x>a</a><span class=s>b</span><b>c</b><em>d</em><code>e</code>",
        "abcde", "x\n"},
       {"unknown and custom tags", "<custom-el>a</custom-el><foo bar>b</foo>", "ab", ""},
       {"near misses", "<brx>|<b>|<pre-x>|<br-x>|<divx>|<p2>|<h7>|<blockquotes>|<dl:x>", "||||||||", ""},
-
+      {"images give their alt text", "a<img src=x alt='Prev'>b<IMG ALT=\"&lt;\">c<img>d", "aPrevb&lt;cd", ""},
+      {"ol and li attributes",
+       "<ol start=' -12x' reversed type=A><li value=+7><ol start=x type=Q><li value=99999999999>",
+       "[OL][n=-12][r][t=A][LI][n=7][OL][LI][n=2147483647]", ""},
+      {"text where a reference may go on is cut from the next",
+       "&am<b>p; &#1<!-- -->2 &<i>x &x; <b>a", "&am^p; &#1^2 &^x &x; a", ""},
       // What a '<' opens.
       {"'<' without a letter is text", "a < b|1<2|<3|< p>|<>|<=|<.x>", "a < b|1<2|<3|< p>|<>|<=|<.x>", ""},
       {"'<' at the end is text", "a<", "a<", ""},
@@ -52,10 +86,10 @@ std::vector<Case> tag_cases() {
       {"CDATA is a declaration", "<![CDATA[x<p>y]]>z", "y]]>z", ""},
 
       // Quotes in attribute values.
-      {"quoted '>' in values", "<a title='x>y'>t|<p title=\"a>b\" >u", "t|" + kBlank + "u", ""},
+      {"quoted '>' in values", "<a title='x>y'>t|<p title=\"a>b\" >u", "t|[P]u", ""},
       {"a quote that opens no value hides nothing", "<a \"x>y\">t|<a b=x\"y>z", "y\">t|z", ""},
-      {"white space around '='", "<a title = 'x>y' >t|<br a =\n\"</p>\">u", "t|\nu", ""},
-      {"'=' as the first byte of a name", "<p =x>y", kBlank + "y", ""},
+      {"white space around '='", "<a title = 'x>y' >t|<br a =\n\"</p>\">u", "t|[BR]u", ""},
+      {"'=' as the first byte of a name", "<p =x>y", "[P]y", ""},
 
       // Comments.
       {"comments end at -->", "<!-- a > b -->x|<!-- <p> -->y", "x|y", ""},
@@ -90,10 +124,13 @@ std::vector<Case> content_cases() {
       {"comment-like text does not hide the end tag", "a<script><!-- x </script> -->b", "a -->b", ""},
       {"no link from a script", "a<script>'<a href=x>'</script>", "a", ""},
       {"a quoted end tag in the start tag is no end", "<script title='</script>'>x</script>y", "y", ""},
-      {"noscript content stays", "a<noscript>b<br>c</noscript>d", "ab\ncd", ""},
-      {"title text stays, tags in it are text", "<title>A <b> &amp; B</title>x", "A <b> &amp; B\nx", ""},
-      {"textarea text stays", "<textarea rows=2>a<br>b</TEXTAREA>c", "a<br>bc", ""},
-      {"title without its end tag", "a<title>x</title", "a\nx</title", ""},
+      {"noscript content stays", "a<noscript>b<br>c</noscript>d", "ab[BR]cd", ""},
+      {"title dropped", "<title>A <b> &amp; B</title>x|a<title>x</title", "x|a", ""},
+      {"textarea text stays, references to be read", "<textarea rows=2>a<br>&lt;</TEXTAREA>c",
+       "[TEXTAREA]a<br>&lt;[/TEXTAREA]c", ""},
+      {"xmp text stays, references not read", "<xmp>a<br>&lt;&</xmp>c", "[XMP]a<br>&amp;lt;&amp;[/XMP]c", ""},
+      {"xmp and textarea without their end tag", "<xmp>a|<textarea>b", "[XMP]a|<textarea>b[/XMP]", ""},
+      {"plaintext takes the rest", "a<plaintext>b</plaintext>&c", "a[PLAINTEXT]b</plaintext>&amp;c", ""},
   };
 }
 
@@ -104,7 +141,7 @@ std::vector<Case> link_cases() {
       {"white space trimmed, TAB LF CR left out", "<a href=\" \n y\tz\r\n \">", "", "yz\n"},
       {"empty values give no line", "<a href=''><a href><a href=\" \t\"><a href=x>", "", "x\n"},
       {"the first href wins", "<a href=one href=two><a href href=three>", "", "one\n"},
-      {"every element's href, in page order", "<link rel=stylesheet href=s.css><base href=/><p><a href=2>", kBlank,
+      {"every element's href, in page order", "<link rel=stylesheet href=s.css><base href=/><p><a href=2>", "[P]",
        "s.css\n/\n2\n"},
       {"other attributes are no links", "<a xhref=x hreflang=en data-href=y href-x=z>", "", ""},
       {"no link from an end tag, a comment or a cut tag", "</a href=x><!-- <a href=y> --><a href=z", "", ""},
@@ -125,29 +162,26 @@ std::vector<Case> link_cases() {
   };
 }
 
-void check(const std::vector<Case>& cases) { check_markup_cases(strip_markup_web, cases); }
+void check(const std::vector<Case>& cases) { check_markup_cases(read_web, cases); }
 
 TEST(WebMarkup, TagForms) { check(tag_cases()); }
 
-// Every element that ends the line when it opens and when it closes, its
-// name in lower, upper and mixed case: a name is looked up by its letters and
-// its length, and no element may be lost on the way.
-TEST(WebMarkup, EveryBlockElementInAnyCase) {
-  const char* const names[] = {"address", "article", "aside",   "blockquote", "caption", "center", "details",
-                               "dialog",  "dir",     "div",     "dl",         "fieldset", "figcaption", "figure",
-                               "footer",  "form",    "header",  "hgroup",     "legend",  "listing", "main",
-                               "menu",    "nav",     "ol",      "search",     "section", "summary", "table",
-                               "th",      "xmp"};
+// Every element of the layout's table, its name in lower, upper and mixed
+// case: a name is looked up by its letters and its length, and no element
+// may be lost on the way.
+TEST(WebMarkup, EveryLayoutElementInAnyCase) {
   std::vector<Case> cases;
-  for (const char* name : names) {
-    std::string lower = name, upper, mixed;
-    for (size_t i = 0; i < lower.size(); ++i) {
-      char u = static_cast<char>(lower[i] - 'a' + 'A');
-      upper += u;
-      mixed += i % 2 ? u : lower[i];
+  for (const WebElement& e : kWebElements) {
+    if (e.content != Content::kMarkup || e.role == Role::kInline) continue;
+    std::string upper = e.text, lower, mixed;
+    for (size_t i = 0; i < upper.size(); ++i) {
+      char l = static_cast<char>(upper[i] >= 'A' && upper[i] <= 'Z' ? upper[i] - 'A' + 'a' : upper[i]);
+      lower += l;
+      mixed += i % 2 ? upper[i] : l;
     }
-    cases.push_back({name, "a<" + lower + ">b</" + upper + ">c<" + mixed + " id=x>d</" + mixed + "\n>e",
-                     "a\nb\nc\nd\ne", ""});
+    const std::string start = "[" + upper + "]", end = "[/" + upper + "]";
+    cases.push_back({e.text, "a<" + lower + ">b</" + upper + ">c<" + mixed + " id=x>d</" + mixed + "\n>e",
+                     "a" + start + "b" + end + "c" + start + "d" + end + "e", ""});
   }
   check(cases);
 }
@@ -166,12 +200,12 @@ TEST(WebMarkup, TokensAtEveryPlace) {
     input += between + "<a title='" + std::string(n, '>') + "' href=" + std::to_string(n) + "><br " +
              std::string(n, 'x') + "><!--" + std::string(n, '-') + "->" + "<script>" + std::string(n, '<') +
              "</script>";
-    text += between + "\n";
+    text += between + "[BR]";
     links += std::to_string(n) + "\n";
   }
   const std::string mib(1 << 20, 'm');
   input += mib + "<p>y" + mib.substr(1) + "<br>z";
-  text += mib + kBlank + "y" + mib.substr(1) + "\nz";
+  text += mib + "[P]y" + mib.substr(1) + "[BR]z";
   check({{"tokens at every place", input, text, links}});
 }
 

@@ -1,0 +1,76 @@
+// A growing array of plain values in memory of the C library's, for the
+// passes that keep more than their input and output (the layout's line and
+// its open elements). The program links no C++ runtime, so no std::vector.
+//
+// When memory runs out the array keeps what it holds, takes nothing more
+// and sets `failed`, which the pass turns into its output's error. The
+// owner gives the memory back with release(): a destructor would make the
+// compiler call into the C++ runtime to unwind.
+#ifndef ZEB_BYTES_GROW_ARRAY_H_
+#define ZEB_BYTES_GROW_ARRAY_H_
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+template <typename T>
+struct GrowArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+  T* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+  bool failed = false;
+
+  void release() {
+    std::free(data);
+    data = nullptr;
+    size = capacity = 0;
+  }
+
+  bool empty() const { return size == 0; }
+  T& back() { return data[size - 1]; }
+  const T& back() const { return data[size - 1]; }
+  T& operator[](size_t i) { return data[i]; }
+  const T& operator[](size_t i) const { return data[i]; }
+
+  // Room for `n` values in all; false when there is no memory for it.
+  bool reserve(size_t n) {
+    if (n <= capacity) return true;
+    if (failed) return false;
+    size_t want = capacity < 16 ? 16 : capacity * 2;
+    if (want < n) want = n;
+    void* p = want > SIZE_MAX / sizeof(T) ? nullptr : std::realloc(data, want * sizeof(T));
+    if (!p) {
+      failed = true;
+      return false;
+    }
+    data = static_cast<T*>(p);
+    capacity = want;
+    return true;
+  }
+  void push_back(const T& v) {
+    if (reserve(size + 1)) data[size++] = v;
+  }
+  void append(const T* v, size_t n) {
+    if (n == 0 || !reserve(size + n)) return;
+    std::memcpy(data + size, v, n * sizeof(T));
+    size += n;
+  }
+  void append_copies(const T& v, size_t n) {
+    if (!reserve(size + n)) return;
+    for (size_t i = 0; i < n; ++i) data[size + i] = v;
+    size += n;
+  }
+  void pop_back() { --size; }
+  void clear() { size = 0; }
+  void resize_down(size_t n) { size = n; }
+  // Drops the first `n` values.
+  void erase_front(size_t n) {
+    if (n < size) std::memmove(data, data + n, (size - n) * sizeof(T));
+    size -= n;
+  }
+};
+
+#endif  // ZEB_BYTES_GROW_ARRAY_H_

@@ -1,0 +1,228 @@
+#include "layout/lines.h"
+
+#include <cstring>
+
+#include "bytes/ascii.h"
+
+namespace {
+
+enum : unsigned char { kSpaceBreak, kHyphenBreak, kZeroWidthBreak };
+
+// A line that is not filled is handed on in parts once it holds this much,
+// so that a paragraph of any length needs no more memory.
+constexpr size_t kHandOn = 64 * 1024;
+
+void put_spaces(Appender* out, size_t n) {
+  while (n > 0) {
+    size_t part = n < kAppendStage ? n : kAppendStage;
+    unsigned char* o = append_room(out, part);
+    std::memset(o, ' ', part);
+    out->cur += part;
+    n -= part;
+  }
+}
+
+// The column a line's text begins at: the indent, at most the cap, and far
+// enough in for the marker and one space before it.
+unsigned begin_column(const Lines& l) {
+  unsigned column = l.indent < l.indent_cap ? l.indent : l.indent_cap;
+  if (l.marker_size != 0 && column < l.marker_size + 1) column = static_cast<unsigned>(l.marker_size + 1);
+  return column;
+}
+
+void begin(Lines* l) {
+  l->column = begin_column(*l);
+  l->begun = true;
+}
+
+// Writes what comes before a line's text: the empty lines owed (none before
+// the first line), then its indent, with the marker right before the text.
+void write_prefix(Lines* l, bool has_text) {
+  if (l->any_line) {
+    size_t empty = l->owed_empty + (l->owed_margin ? 1 : 0);
+    for (size_t i = 0; i < empty; ++i) append_byte(l->out, '\n');
+  }
+  l->owed_empty = 0;
+  l->owed_margin = false;
+  l->any_line = true;
+  size_t marker = l->marker_size;
+  if (marker == 0) {
+    if (has_text) put_spaces(l->out, l->column);
+    return;
+  }
+  put_spaces(l->out, l->column - 1 - marker);
+  append_bytes(l->out, reinterpret_cast<const unsigned char*>(l->marker), marker);
+  if (has_text) append_byte(l->out, ' ');
+  l->marker_size = 0;
+}
+
+// Writes a whole line of `n` bytes of text (and a '-' after them).
+void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
+  if (!l->started) write_prefix(l, n != 0 || hyphen);
+  if (n != 0) append_bytes(l->out, text, n);
+  if (hyphen) append_byte(l->out, '-');
+  append_byte(l->out, '\n');
+  l->started = false;
+}
+
+
+void reset_line(Lines* l) {
+  l->text.clear();
+  l->breaks.clear();
+  l->begun = false;
+  l->space = 0;
+}
+
+// Writes all but the last `keep` bytes of an unfilled line's text and keeps
+// those.
+void hand_on(Lines* l, size_t keep) {
+  if (!l->started) write_prefix(l, true);
+  l->started = true;
+  append_bytes(l->out, l->text.data, l->text.size - keep);
+  l->text.erase_front(l->text.size - keep);
+  l->breaks.clear();
+}
+
+size_t room(const Lines& l) { return l.width > l.column + 1 ? l.width - l.column : 1; }
+
+// Breaks a line whose text is longer than the room: at the last break
+// opportunity that leaves a line which fits and is not empty, else where the
+// room ends. The rest begins the next line, under the text of this one.
+void break_line(Lines* l) {
+  const size_t fits = room(*l);
+  size_t cut = fits, next = fits;
+  bool hyphen = false;
+  for (size_t i = l->breaks.size; i-- > 0;) {
+    const Lines::Break& b = l->breaks[i];
+    bool with_hyphen = b.kind == kHyphenBreak;
+    if (b.at == 0 || b.at + with_hyphen > fits) continue;
+    cut = b.at;
+    next = b.at + b.drop;
+    hyphen = with_hyphen;
+    break;
+  }
+  write_line(l, l->text.data, cut, hyphen);
+  l->text.erase_front(next);
+  size_t kept = 0;
+  for (size_t i = 0; i < l->breaks.size; ++i) {
+    const Lines::Break b = l->breaks[i];
+    if (b.at > next) l->breaks[kept++] = {b.at - next, b.kind, b.drop};
+  }
+  l->breaks.resize_down(kept);
+  l->column = begin_column(*l);
+}
+
+void add_break(Lines* l, unsigned char kind) {
+  if (l->text.size == 0 || l->space != 0) return;
+  l->breaks.push_back({l->text.size, kind, 0});
+}
+
+}  // namespace
+
+void lines_open(Lines* l, Appender* out, unsigned width) {
+  l->out = out;
+  l->width = width;
+  l->indent_cap = (width == 0 ? kWebWidth : width) / 2;
+}
+
+void put_word(Lines* l, const unsigned char* bytes, size_t n) {
+  if (n == 0) return;
+  if (!l->begun) begin(l);
+  if (l->space != 0 && l->text.size != 0) {
+    l->breaks.push_back({l->text.size, kSpaceBreak, l->space});
+    l->text.append_copies(' ', l->space);
+  }
+  l->space = 0;
+  if (l->width == 0) {
+    l->text.append(bytes, n);
+    if (l->text.size > kHandOn) hand_on(l, 0);
+    return;
+  }
+  // A word is added a line's room at a time, so that the text kept stays
+  // short however long the word is.
+  while (n > 0) {
+    size_t part = room(*l) + 1;
+    if (part > n) part = n;
+    size_t before = l->text.size;
+    l->text.append(bytes, part);
+    if (l->text.size == before) return;  // no memory: the rest is lost, and lines_close tells
+    bytes += part;
+    n -= part;
+    while (l->text.size > room(*l)) break_line(l);
+  }
+}
+
+void put_soft_hyphen(Lines* l) { add_break(l, kHyphenBreak); }
+void put_zero_width_space(Lines* l) { add_break(l, kZeroWidthBreak); }
+
+void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
+  if (n == 0) return;
+  if (!l->begun) begin(l);
+  l->text.append(bytes, n);
+  if (l->text.size > kHandOn) {
+    // The blanks at the end stay, as they go if the line ends after them.
+    size_t keep = 0;
+    while (keep < l->text.size && is_blank(l->text[l->text.size - 1 - keep])) ++keep;
+    hand_on(l, keep);
+  }
+}
+
+void pre_line_end(Lines* l) {
+  while (l->text.size != 0 && is_blank(l->text.back())) l->text.pop_back();
+  if (l->text.size == 0 && !l->started) {
+    if (l->marker_size != 0) end_item(l);
+    else ++l->owed_empty;
+    reset_line(l);
+    return;
+  }
+  write_line(l, l->text.data, l->text.size, false);
+  reset_line(l);
+}
+
+void end_line(Lines* l) {
+  while (l->text.size != 0 && is_blank(l->text.back())) l->text.pop_back();
+  if (l->text.size != 0 || l->started) write_line(l, l->text.data, l->text.size, false);
+  reset_line(l);
+}
+
+void line_break(Lines* l) {
+  if (l->text.size != 0 || l->started) end_line(l);
+  else if (l->marker_size != 0) end_item(l);
+  else ++l->owed_empty;
+}
+
+void set_marker(Lines* l, const char* marker, size_t n) {
+  end_item(l);
+  if (n > kLongestMarker) n = kLongestMarker;
+  std::memcpy(l->marker, marker, n);
+  l->marker_size = n;
+}
+
+void end_item(Lines* l) {
+  if (l->marker_size == 0) return;
+  end_line(l);
+  l->column = begin_column(*l);
+  write_line(l, nullptr, 0, false);
+}
+
+void put_rule(Lines* l, unsigned char sign) {
+  end_line(l);
+  end_item(l);
+  owe_margin(l);
+  l->column = begin_column(*l);
+  unsigned right = l->width == 0 ? kWebWidth : l->width;
+  size_t n = right > l->column ? right - l->column : 1;
+  write_prefix(l, true);
+  for (size_t i = 0; i < n; ++i) append_byte(l->out, sign);
+  append_byte(l->out, '\n');
+  owe_margin(l);
+}
+
+bool lines_close(Lines* l) {
+  end_line(l);
+  end_item(l);
+  bool complete = !l->text.failed && !l->breaks.failed;
+  l->text.release();
+  l->breaks.release();
+  return complete;
+}

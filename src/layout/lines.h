@@ -1,0 +1,96 @@
+// The lines of the --web text: words, spaces and break opportunities in,
+// lines filled to the width out, each at its block's indent, with list
+// markers, empty lines between blocks and horizontal rules.
+//
+// A line's text is kept until it is complete, so that it can break at its
+// last break opportunity; empty lines are kept owed until a line follows
+// them, so that the text neither starts nor ends with one.
+#ifndef ZEB_LAYOUT_LINES_H_
+#define ZEB_LAYOUT_LINES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include "bytes/grow_array.h"
+#include "layout/list_marker.h"
+#include "streams/appender.h"
+
+// The columns lines are filled to when no width is asked for.
+constexpr unsigned kWebWidth = 80;
+
+struct Lines {
+  Appender* out;
+  unsigned width;       // lines are filled to this many columns; 0: not filled
+  unsigned indent_cap;  // no line's text begins further in (half the width)
+
+  // What the next line begins with: the indent of the block it belongs to
+  // (set by the caller) and, for a list item's first line, its marker.
+  unsigned indent = 0;
+  char marker[kLongestMarker];
+  size_t marker_size = 0;  // 0: none
+
+  // The line being filled: its text after the indent, and where it may
+  // break.
+  struct Break {
+    size_t at;           // offset in `text`
+    unsigned char kind;  // kSpaceBreak, kHyphenBreak or kZeroWidthBreak
+    unsigned char drop;  // bytes of `text` at `at` that a break there drops
+  };
+  GrowArray<unsigned char> text;
+  GrowArray<Break> breaks;
+  unsigned column = 0;   // where its text begins, once `begun`
+  bool begun = false;    // it has text, or keeps white space (pre)
+  bool started = false;  // its first part is written already (a long unfilled line)
+  unsigned char space = 0;  // spaces owed before the next word: 1, or 2 between table cells
+
+  // Empty lines owed before the next line: those of br and pre, and one for
+  // a block's margin (margins in a row give one, not their sum).
+  unsigned owed_empty = 0;
+  bool owed_margin = false;
+  bool any_line = false;  // a line was written
+};
+
+// Starts the lines of a text written through `out`; `width` 0 fills no line.
+void lines_open(Lines* l, Appender* out, unsigned width);
+
+// Bytes of a word: no break opportunity inside them. A word longer than the
+// room on a line is cut where the room ends and goes on on the next line.
+void put_word(Lines* l, const unsigned char* bytes, size_t n);
+// Collapsible white space: one space between the words around it, none at
+// the start or end of a line.
+inline void put_space(Lines* l) {
+  if (l->text.size != 0 && l->space == 0) l->space = 1;
+}
+// The space between two cells of a table row: two columns.
+inline void put_cell_gap(Lines* l) {
+  if (l->text.size != 0) l->space = 2;
+}
+// A soft hyphen: the line may break there, showing '-'; nothing elsewhere.
+void put_soft_hyphen(Lines* l);
+// A zero-width space: the line may break there; it shows nothing.
+void put_zero_width_space(Lines* l);
+
+// Pre-formatted text: bytes as they are, no LF or CR among them; nothing
+// collapses and the line does not break. pre_line_end() ends a line of it
+// (an empty one too).
+void put_pre_text(Lines* l, const unsigned char* bytes, size_t n);
+void pre_line_end(Lines* l);
+
+// Ends the line being filled, if it has anything.
+void end_line(Lines* l);
+// br: ends the line, or, where none has begun, makes an empty line.
+void line_break(Lines* l);
+// One empty line before whatever comes next.
+inline void owe_margin(Lines* l) { l->owed_margin = true; }
+// The marker of a list item, which its first line will begin with; a marker
+// still waiting (an item with no text) is written on a line of its own.
+void set_marker(Lines* l, const char* marker, size_t n);
+void end_item(Lines* l);
+// hr: a line of `sign` from the indent to the width (kWebWidth where lines
+// are not filled), with a margin on both sides.
+void put_rule(Lines* l, unsigned char sign);
+// Ends the text: the last line is written, owed empty lines are not, and
+// the memory of the lines goes back. False when memory ran out for a line
+// on the way (the text is incomplete).
+bool lines_close(Lines* l);
+
+#endif  // ZEB_LAYOUT_LINES_H_

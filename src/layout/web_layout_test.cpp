@@ -1,0 +1,152 @@
+// The --web layout, from a page to its text: the markup reader, the
+// reference pass and the layout step run in memory on small pages, and the
+// text is compared whole.
+#include "layout/web_layout.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "entities/entity_pass.h"
+#include "markup/web_markup.h"
+#include "streams/test_support.h"
+
+namespace {
+
+std::string lay_out(const std::string& page, unsigned width = 80) {
+  std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
+  std::string decoded = run_pass_in_memory(
+      marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true); });
+  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width); });
+}
+
+struct Case {
+  const char* what;
+  std::string page;
+  std::string text;
+  unsigned width = 80;
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases)
+    EXPECT_EQ(lay_out(c.page, c.width), c.text) << c.what << "\n  page: " << show_bytes(c.page);
+}
+
+const std::string kRule80(80, '\xC4');
+
+TEST(WebLayout, WhiteSpaceAndBlocks) {
+  check({
+      {"only the body shows", "<html><head><title>Title</title><style>p{}</style></head><body>x", "x\n"},
+      {"source line breaks and indentation collapse", "<p>Users wonder\n    about this   use more\n\toutput</p>",
+       "Users wonder about this use more output\n"},
+      {"a space between inline elements stays one", "<b>a</b> <i>b</i>|<b>a</b><i>b</i>|a <b> b </b> c", "a b|ab|a b c\n"},
+      {"white space from references collapses too", "a&#10;&#9; b&#13;c&#32;&#32;d", "a b c d\n"},
+      {"paragraphs and headings: one empty line between", "<p>a</p><p>b</p><h2>c</h2>d", "a\n\nb\n\nc\n\nd\n"},
+      {"div only breaks the line", "<div>a</div><div>b<div>c</div>d</div>e", "a\nb\nc\nd\ne\n"},
+      {"empty lines never pile up, none at the start or end",
+       "<p></p><p><div><p>a</p></div></p><p></p><h1></h1><p>b</p><p></p>", "a\n\nb\n"},
+      {"a br ends the line, a further one adds an empty line", "a<br>b<br><br>c<br>\n<br>\nd<br>", "a\nb\n\nc\n\nd\n"},
+      {"a br after a source line break makes no empty line", "<p>a<br>\n  b<br>\n</p>", "a\nb\n"},
+      {"</br> is a br; </p> alone an empty paragraph", "a</br>b</p>c", "a\nb\n\nc\n"},
+      {"images show their alt text", "<img src=p.png alt='Prev'> | <IMG ALT=\"Up\"><img src=x>|", "Prev | Up|\n"},
+      {"a reference cut by markup is not joined", "&am<b></b>p; &lt<!-- -->; &#x<i>41;", "&amp; <; &#x41;\n"},
+      {"control bytes other than white space are text", "a\x01 b", "a\x01 b\n"},
+  });
+}
+
+TEST(WebLayout, Lists) {
+  check({
+      {"markers right-aligned in three columns, four columns a level",
+       "<ul><li>Apples<ul><li>Conference<ul><li>deep</ul></ul><li>Pears</ul>",
+       "  * Apples\n      o Conference\n          + deep\n  * Pears\n"},
+      {"numbers from start, longer markers push the text", "<ol start=9><li>ninth<li>tenth</ol>", " 9. ninth\n10. tenth\n"},
+      {"an ol inside a ul counts for the depth", "<ol><li>a<ul><li>b</ul></ol>", " 1. a\n      o b\n"},
+      {"value resets the count", "<ol><li>a<li value=7>b<li>c</ol>", " 1. a\n 7. b\n 8. c\n"},
+      {"reversed counts down from the number of items", "<ol reversed><li>a<li>b<li>c</ol>", " 3. a\n 2. b\n 1. c\n"},
+      {"reversed with a start", "<ol reversed start=10><li>a<li>b</ol>", "10. a\n 9. b\n"},
+      {"nested reversed lists count their own items",
+       "<ol reversed><li>a<ol reversed><li>x<li>y<li>z</ol><li>b</ol>",
+       " 2. a\n     3. x\n     2. y\n     1. z\n 1. b\n"},
+      {"letters and Roman numerals", "<ol type=a><li>a<li>b</ol><ol type=I start=4><li>x</ol><ol type=A start=27><li>y</ol>",
+       " a. a\n b. b\n\nIV. x\n\nAA. y\n"},
+      {"Roman numerals longer than three columns", "<ol type=i start=3><li>c<li>d</ol>", "iii. c\niv. d\n"},
+      {"values letters cannot show are decimal", "<ol type=a start=0><li>x<li>y</ol><ol start=-2><li>z</ol>",
+       " 0. x\n a. y\n\n-2. z\n"},
+      {"lists have margins unless nested", "a<ul><li>b<ul><li>c</ul></ul>d", "a\n\n  * b\n      o c\n\nd\n"},
+      {"a li outside a list is a first-level bullet", "<p>x<li>y", "x\n\n  * y\n"},
+      {"further blocks of an item begin under its text", "<ul><li>a<p>b</p>c</ul>", "  * a\n\n    b\n\n    c\n"},
+      {"an item with no text shows its marker", "<ul><li><li>b</ul>", "  *\n  * b\n"},
+      {"unclosed items end at the next item", "<ul><li>a<div>b<li>c</ul>", "  * a\n    b\n  * c\n"},
+      {"dt at the indent, dd four columns in, no empty line between",
+       "<dl><dt>term<dd>desc<dt>t2<dd>d2</dl>x", "term\n    desc\nt2\n    d2\n\nx\n"},
+      {"blockquote four columns in", "<blockquote>q<blockquote>r</blockquote></blockquote>",
+       "    q\n\n        r\n"},
+  });
+}
+
+TEST(WebLayout, PreRulesAndTables) {
+  check({
+      {"pre keeps its spaces and empty lines; its first line break goes",
+       "a<pre>\n  one\n\n\n  two  </pre>b", "a\n\n  one\n\n\n  two\n\nb\n"},
+      {"pre at the indent of its block", "<blockquote><pre>x\n y</pre></blockquote>", "    x\n     y\n"},
+      {"CR LF and CR in pre end lines", "<pre>a\r\nb\rc</pre>", "a\nb\nc\n"},
+      {"listing and textarea keep white space, xmp shows markup as text",
+       "<listing>a  b</listing><textarea>\n<b>c  d</b></textarea><xmp><i>&amp;</i></xmp>",
+       "a  b\n\n<b>c  d</b>\n\n<i>&amp;</i>\n"},
+      {"plaintext takes the rest of the page", "a<plaintext><b>&lt;</b>", "a\n\n<b>&lt;</b>\n"},
+      {"hr: a line to the width, with margins", "a<hr>b", "a\n\n" + kRule80 + "\n\nb\n"},
+      {"hr at the indent", "<blockquote><hr></blockquote>", "    " + std::string(76, '\xC4') + "\n"},
+      {"table rows are lines, cells two spaces apart, caption above",
+       "<table><caption>Cap</caption><tr><th>A<th>B<tr><td>1<td></td><td>3</table>x", "Cap\nA  B\n1  3\n\nx\n"},
+      {"cells without rows", "<table><td>a<td>b</table>", "a  b\n"},
+  });
+}
+
+TEST(WebLayout, Filling) {
+  check({
+      {"lines filled to the width", "one two three four five six", "one two\nthree four\nfive six\n", 10},
+      {"a word longer than the room is cut", "abcdefghijklmnopqrstuvwxyz", "abcdefghij\nklmnopqrst\nuvwxyz\n", 10},
+      {"wrapped item lines begin under the text", "<ul><li>one two three four</ul>", "  * one\n    two\n    three\n    four\n",
+       10},
+      {"no break at a no-break space", "aaaa&nbsp;bbbb cc", "aaaa bbb\nb cc\n", 8},
+      {"a zero-width space may break, and shows nothing", "aaaaaa&#x200B;bbbbbb", "aaaaaa\nbbbbbb\n", 10},
+      {"a soft hyphen breaks with '-', else shows nothing", "abcdef&shy;ghijk ab&shy;cd", "abcdef-\nghijk abcd\n", 10},
+      {"width 0 fills nothing", "<p>" + std::string(300, 'x') + " y", std::string(300, 'x') + " y\n", 0},
+      {"indentation stops at half the width",
+       "<blockquote><blockquote><blockquote>a b c d e</blockquote></blockquote></blockquote>",
+       "     a b c\n     d e\n", 10},
+  });
+}
+
+TEST(WebLayout, BrokenPagesGiveCompleteText) {
+  check({
+      {"unclosed lists and tables", "<ul><li>a<ol><li>b<table><tr><td>c", "  * a\n     1. b\n\n        c\n"},
+      {"li in p", "<p>a<li>b</p>c", "a\n\n  * b\n\n    c\n"},
+      {"end tags with nothing open", "</ul></li></td></table></pre>a", "a\n"},
+      {"start and value that are no numbers", "<ol start=abc><li value=x>a<li value=' +5z'>b</ol>", " 1. a\n 5. b\n"},
+      {"numbers past 32 bits are held there", "<ol start=-99999999999><li>a</ol>", "-2147483648. a\n"},
+  });
+}
+
+// 100,000 nested lists and quotes, and a pre of 50 MB: the text is complete,
+// and the time grows with the page, not with its square.
+TEST(WebLayout, DeepAndLongPagesInLinearTime) {
+  std::string lists, quotes;
+  for (int i = 0; i < 100000; ++i) lists += "<ul><li>x";
+  for (int i = 0; i < 100000; ++i) quotes += "<blockquote>y";
+  for (int i = 0; i < 100000; ++i) quotes += "</div>";
+  auto started = std::chrono::steady_clock::now();
+  std::string text = lay_out(lists);
+  EXPECT_EQ(text.substr(0, 19), "  * x\n      o x\n   ");
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), 'x')), 100000u);
+  text = lay_out(quotes);
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), 'y')), 100000u);
+  std::string pre = "<pre>" + std::string(50 << 20, 'p') + "\n\n" + "</pre>";
+  text = lay_out(pre);
+  EXPECT_EQ(text.size(), (50u << 20) + 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+}  // namespace
