@@ -48,6 +48,7 @@ struct Open {
   int32_t stop;      // the nearest that is not div, p or address: where li, dd and dt look for one to end
   int32_t list;      // ul, ol, menu or dir
   int32_t table;
+  int32_t cell;      // td or th
   int32_t cells_of;  // tr or table: where its cells are counted
   uint32_t lists;    // ul, ol, menu and dir
   uint32_t term_lists;  // dl
@@ -73,6 +74,11 @@ struct Layout {
   int32_t top_of_row[kWebElementCount];
   const unsigned char* end;
   bool skip_newline = false;  // a line break here is the one right after a pre's start tag
+  // A table cell's blocks (see flows_in_cell): whether the cell has had no
+  // text yet, and the line break (and margin) a block of it left owed.
+  bool cell_fresh = false;
+  bool cell_break_owed = false;
+  bool cell_margin_owed = false;
   // The item counts of the reversed ols without a start, in page order,
   // counted once the first of them is met.
   GrowArray<int64_t> reversed_counts;
@@ -93,14 +99,53 @@ void set_indent(Layout& l) { l.lines.indent = l.open.empty() ? 0 : l.open.back()
 
 bool in_pre(const Layout& l) { return !l.open.empty() && l.open.back().pres > 0; }
 
+// Whether an element (whose chains are `o`'s) is a paragraph or division
+// of a table cell. Until tables are laid out in columns, a cell's text
+// stays on its row's line: such a block breaks the line only between two
+// runs of the cell's text, not before its first or after its last.
+bool flows_in_cell(const Open& o) {
+  return o.cell > o.table && (o.role == Role::kBlock || o.role == Role::kParagraph || o.role == Role::kHeading);
+}
+
+// Where a block begins or ends: the line ends and its margin is owed. A cell
+// itself is no block.
+void block_edge(Layout& l, const Open& o, bool opening) {
+  if (o.role == Role::kCell) {
+    l.cell_fresh = opening;
+    l.cell_break_owed = l.cell_margin_owed = false;
+    return;
+  }
+  if (flows_in_cell(o)) {
+    if (opening && l.cell_fresh) {
+      put_space(&l.lines);
+    } else {
+      l.cell_break_owed = true;
+      l.cell_margin_owed = l.cell_margin_owed || o.margin;
+    }
+    return;
+  }
+  l.cell_break_owed = l.cell_margin_owed = false;
+  end_line(&l.lines);
+  if (o.margin) owe_margin(&l.lines);
+}
+
+// Text comes: a break a cell's block left owed is made now.
+void settle_cell_break(Layout& l) {
+  l.cell_fresh = false;
+  if (!l.cell_break_owed) return;
+  l.cell_break_owed = false;
+  end_line(&l.lines);
+  if (l.cell_margin_owed) owe_margin(&l.lines);
+  l.cell_margin_owed = false;
+}
+
 // Closes the open element on top.
 void pop(Layout& l) {
   const Open o = l.open.back();
   l.open.pop_back();
   l.top_of_row[o.row] = o.same_row;
-  if (o.role != Role::kCell) end_line(&l.lines);
-  if (o.role == Role::kItem) end_item(&l.lines);
-  if (o.margin) owe_margin(&l.lines);
+  if (o.role == Role::kItem) end_line(&l.lines), end_item(&l.lines);
+  block_edge(l, o, false);
   set_indent(l);
 }
 
@@ -150,6 +195,7 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   o.stop = row == kP || row == kDiv || row == kAddress ? (parent ? parent->stop : kNone) : index;
   o.list = e.role == Role::kList ? index : parent ? parent->list : kNone;
   o.table = row == kTable ? index : parent ? parent->table : kNone;
+  o.cell = row == kTd || row == kTh ? index : parent ? parent->cell : kNone;
   o.cells_of = row == kTable || row == kTr ? index : parent ? parent->cells_of : kNone;
   switch (e.role) {
     case Role::kParagraph:
@@ -187,8 +233,7 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
     default:
       break;
   }
-  if (e.role != Role::kCell) end_line(&l.lines);
-  if (o.margin) owe_margin(&l.lines);
+  block_edge(l, o, true);
   if (e.role == Role::kItem) o.indent = mark_item(l, a, o.indent);
   if (e.role == Role::kCell && o.cells_of != kNone && l.open[o.cells_of].cells++ > 0) put_cell_gap(&l.lines);
   l.top_of_row[row] = index;
@@ -426,6 +471,7 @@ const unsigned char* white_space(Layout& l, const unsigned char* p) {
 
 void text(Layout& l, const unsigned char* p, size_t n) {
   l.skip_newline = false;
+  settle_cell_break(l);
   if (in_pre(l)) put_pre_text(&l.lines, p, n);
   else put_word(&l.lines, p, n);
 }

@@ -101,6 +101,8 @@ TEST(WebLayout, PreRulesAndTables) {
       {"table rows are lines, cells two spaces apart, caption above",
        "<table><caption>Cap</caption><tr><th>A<th>B<tr><td>1<td></td><td>3</table>x", "Cap\nA  B\n1  3\n\nx\n"},
       {"cells without rows", "<table><td>a<td>b</table>", "a  b\n"},
+      {"a cell's paragraphs stay on the row's line, but between two of them",
+       "<table><tr><td><p>a</p></td><td><div>b</div><p>c</p></td></tr><tr><td>d</table>", "a  b\n\nc\nd\n"},
   });
 }
 
