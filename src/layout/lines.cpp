@@ -3,14 +3,9 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
+#include "bytes/scan.h"
 
 namespace {
-
-enum : unsigned char { kSpaceBreak, kHyphenBreak, kZeroWidthBreak };
-
-// A line that is not filled is handed on in parts once it holds this much,
-// so that a paragraph of any length needs no more memory.
-constexpr size_t kHandOn = 64 * 1024;
 
 void put_spaces(Appender* out, size_t n) {
   while (n > 0) {
@@ -30,8 +25,16 @@ unsigned begin_column(const Lines& l) {
   return column;
 }
 
-void begin(Lines* l) {
+// Sets the column and the room of a line that begins, or goes on after a
+// break, and makes room for a short word past its end.
+void place(Lines* l) {
   l->column = begin_column(*l);
+  l->limit = l->width == 0 ? kHandOn : l->width > l->column + 1 ? l->width - l->column : 1;
+  l->text.reserve(l->limit + kShortWord + 2);
+}
+
+void begin(Lines* l) {
+  place(l);
   l->begun = true;
 }
 
@@ -56,20 +59,32 @@ void write_prefix(Lines* l, bool has_text) {
   l->marker_size = 0;
 }
 
-// Writes a whole line of `n` bytes of text (and a '-' after them).
+// Writes text of the line, no-break marks as the byte they show as.
+void write_text(Lines* l, const unsigned char* text, size_t n) {
+  if (n == 0) return;
+  if (!l->no_break) {
+    append_bytes(l->out, text, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) append_byte(l->out, text[i] == kNoBreakMark ? l->no_break_space : text[i]);
+}
+
+// Writes a whole line of `n` bytes of text (and a '-' after them); the
+// spaces it ends with go.
 void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
+  while (n > 0 && !hyphen && (is_blank(text[n - 1]) || text[n - 1] == kNoBreakMark)) --n;
   if (!l->started) write_prefix(l, n != 0 || hyphen);
-  if (n != 0) append_bytes(l->out, text, n);
+  write_text(l, text, n);
   if (hyphen) append_byte(l->out, '-');
   append_byte(l->out, '\n');
   l->started = false;
 }
 
-
 void reset_line(Lines* l) {
   l->text.clear();
   l->breaks.clear();
   l->begun = false;
+  l->no_break = false;
   l->space = 0;
 }
 
@@ -78,43 +93,51 @@ void reset_line(Lines* l) {
 void hand_on(Lines* l, size_t keep) {
   if (!l->started) write_prefix(l, true);
   l->started = true;
-  append_bytes(l->out, l->text.data, l->text.size - keep);
+  write_text(l, l->text.data, l->text.size - keep);
   l->text.erase_front(l->text.size - keep);
   l->breaks.clear();
 }
-
-size_t room(const Lines& l) { return l.width > l.column + 1 ? l.width - l.column : 1; }
 
 // Breaks a line whose text is longer than the room: at the last break
 // opportunity that leaves a line which fits and is not empty, else where the
 // room ends. The rest begins the next line, under the text of this one.
 void break_line(Lines* l) {
-  const size_t fits = room(*l);
-  size_t cut = fits, next = fits;
+  const size_t fits = l->limit;
+  const unsigned char* t = l->text.data;
+  const size_t size = l->text.size;
+  size_t cut = 0, next = 0;
   bool hyphen = false;
-  for (size_t i = l->breaks.size; i-- > 0;) {
-    const Lines::Break& b = l->breaks[i];
-    bool with_hyphen = b.kind == kHyphenBreak;
-    if (b.at == 0 || b.at + with_hyphen > fits) continue;
-    cut = b.at;
-    next = b.at + b.drop;
-    hyphen = with_hyphen;
+  // The last space at or before column `fits`: the line ends before the
+  // spaces it belongs to.
+  for (size_t i = (size < fits + 1 ? size : fits + 1); i-- > 0;) {
+    if (t[i] != ' ') continue;
+    for (cut = i; cut > 0 && t[cut - 1] == ' ';) --cut;
+    for (next = i + 1; next < size && t[next] == ' ';) ++next;
     break;
   }
-  write_line(l, l->text.data, cut, hyphen);
+  for (size_t i = l->breaks.size; i-- > 0;) {
+    const Lines::Break b = l->breaks[i];
+    if (b.at <= cut) break;
+    if (b.at + b.hyphen > fits) continue;
+    cut = next = b.at;
+    hyphen = b.hyphen;
+    break;
+  }
+  if (cut == 0) cut = next = fits;
+  write_line(l, t, cut, hyphen);
   l->text.erase_front(next);
   size_t kept = 0;
   for (size_t i = 0; i < l->breaks.size; ++i) {
     const Lines::Break b = l->breaks[i];
-    if (b.at > next) l->breaks[kept++] = {b.at - next, b.kind, b.drop};
+    if (b.at > next) l->breaks[kept++] = {b.at - next, b.hyphen};
   }
   l->breaks.resize_down(kept);
-  l->column = begin_column(*l);
+  place(l);
 }
 
-void add_break(Lines* l, unsigned char kind) {
+void add_break(Lines* l, bool hyphen) {
   if (l->text.size == 0 || l->space != 0) return;
-  l->breaks.push_back({l->text.size, kind, 0});
+  l->breaks.push_back({l->text.size, hyphen});
 }
 
 }  // namespace
@@ -125,13 +148,10 @@ void lines_open(Lines* l, Appender* out, unsigned width) {
   l->indent_cap = (width == 0 ? kWebWidth : width) / 2;
 }
 
-void put_word(Lines* l, const unsigned char* bytes, size_t n) {
+void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
   if (!l->begun) begin(l);
-  if (l->space != 0 && l->text.size != 0) {
-    l->breaks.push_back({l->text.size, kSpaceBreak, l->space});
-    l->text.append_copies(' ', l->space);
-  }
+  if (l->space != 0 && l->text.size != 0) l->text.append_copies(' ', l->space);
   l->space = 0;
   if (l->width == 0) {
     l->text.append(bytes, n);
@@ -141,19 +161,25 @@ void put_word(Lines* l, const unsigned char* bytes, size_t n) {
   // A word is added a line's room at a time, so that the text kept stays
   // short however long the word is.
   while (n > 0) {
-    size_t part = room(*l) + 1;
+    size_t part = l->limit + 1;
     if (part > n) part = n;
     size_t before = l->text.size;
     l->text.append(bytes, part);
     if (l->text.size == before) return;  // no memory: the rest is lost, and lines_close tells
     bytes += part;
     n -= part;
-    while (l->text.size > room(*l)) break_line(l);
+    while (l->text.size > l->limit) break_line(l);
   }
 }
 
-void put_soft_hyphen(Lines* l) { add_break(l, kHyphenBreak); }
-void put_zero_width_space(Lines* l) { add_break(l, kZeroWidthBreak); }
+void put_no_break_space(Lines* l) {
+  static const unsigned char kMark[kShortWord] = {kNoBreakMark};
+  put_word(l, kMark, 1);
+  l->no_break = true;
+}
+
+void put_soft_hyphen(Lines* l) { add_break(l, true); }
+void put_zero_width_space(Lines* l) { add_break(l, false); }
 
 void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
 #include "bytes/grow_array.h"
 #include "layout/list_marker.h"
 #include "streams/appender.h"
@@ -17,10 +19,24 @@
 // The columns lines are filled to when no width is asked for.
 constexpr unsigned kWebWidth = 80;
 
+// A word of at most this many bytes is added to a line with one fixed-size
+// copy; put_word reads this many bytes at its input whatever the word's
+// length.
+constexpr size_t kShortWord = 16;
+
+// A line that is not filled is handed on in parts once it holds this much,
+// so that a paragraph of any length needs no more memory.
+constexpr size_t kHandOn = 64 * 1024;
+
+// Stands in a line's text for a no-break space, which may show as a space
+// byte where the line must not break: no other byte of a line is NUL.
+constexpr unsigned char kNoBreakMark = 0;
+
 struct Lines {
   Appender* out;
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
+  unsigned char no_break_space = ' ';  // the byte a no-break space shows as
 
   // What the next line begins with: the indent of the block it belongs to
   // (set by the caller) and, for a list item's first line, its marker.
@@ -28,18 +44,20 @@ struct Lines {
   char marker[kLongestMarker];
   size_t marker_size = 0;  // 0: none
 
-  // The line being filled: its text after the indent, and where it may
-  // break.
+  // The line being filled: its text after the indent. It may break at its
+  // spaces (one between words, two between table cells) and at the soft
+  // hyphens and zero-width spaces in `breaks`.
   struct Break {
-    size_t at;           // offset in `text`
-    unsigned char kind;  // kSpaceBreak, kHyphenBreak or kZeroWidthBreak
-    unsigned char drop;  // bytes of `text` at `at` that a break there drops
+    size_t at;    // offset in `text`
+    bool hyphen;  // a soft hyphen, which shows '-' where the line breaks
   };
   GrowArray<unsigned char> text;
   GrowArray<Break> breaks;
   unsigned column = 0;   // where its text begins, once `begun`
+  size_t limit = 0;      // the text that fits: the room after `column`, or kHandOn when not filled
   bool begun = false;    // it has text, or keeps white space (pre)
   bool started = false;  // its first part is written already (a long unfilled line)
+  bool no_break = false;  // its text holds a kNoBreakMark
   unsigned char space = 0;  // spaces owed before the next word: 1, or 2 between table cells
 
   // Empty lines owed before the next line: those of br and pre, and one for
@@ -52,9 +70,37 @@ struct Lines {
 // Starts the lines of a text written through `out`; `width` 0 fills no line.
 void lines_open(Lines* l, Appender* out, unsigned width);
 
-// Bytes of a word: no break opportunity inside them. A word longer than the
-// room on a line is cut where the room ends and goes on on the next line.
-void put_word(Lines* l, const unsigned char* bytes, size_t n);
+// Bytes of a word, with kShortWord bytes readable at `bytes`: no break
+// opportunity inside them. A word longer than the room on a line is cut
+// where the room ends and goes on on the next line. Most words are short
+// and fit: they are one copy.
+void put_long_word(Lines* l, const unsigned char* bytes, size_t n);
+inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
+  size_t size = l->text.size + l->space + n;
+  if (n != 0 && n <= kShortWord && l->begun && size <= l->limit && size + kShortWord <= l->text.capacity) {
+    unsigned char* o = l->text.data + l->text.size;
+    o[0] = o[1] = ' ';
+    std::memcpy(o + l->space, bytes, kShortWord);
+    l->text.size = size;
+    l->space = 0;
+    return;
+  }
+  put_long_word(l, bytes, n);
+}
+// Text of words with one space between them (kShortWord bytes readable at
+// `bytes`): the spaces are where the line may break; one at either end
+// collapses with the white space around it.
+inline void put_space(Lines* l);
+inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
+  if (bytes[0] == ' ') {
+    put_space(l);
+    ++bytes;
+    if (--n == 0) return;
+  }
+  bool trailing = bytes[n - 1] == ' ';
+  put_word(l, bytes, n - trailing);
+  if (trailing) put_space(l);
+}
 // Collapsible white space: one space between the words around it, none at
 // the start or end of a line.
 inline void put_space(Lines* l) {
@@ -64,6 +110,8 @@ inline void put_space(Lines* l) {
 inline void put_cell_gap(Lines* l) {
   if (l->text.size != 0) l->space = 2;
 }
+// A no-break space: a word byte that shows as `no_break_space`.
+void put_no_break_space(Lines* l);
 // A soft hyphen: the line may break there, showing '-'; nothing elsewhere.
 void put_soft_hyphen(Lines* l);
 // A zero-width space: the line may break there; it shows nothing.

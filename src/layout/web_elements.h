@@ -113,8 +113,17 @@ inline constexpr WebElement kWebElements[] = {
 inline constexpr size_t kWebElementCount = sizeof kWebElements / sizeof kWebElements[0];
 static_assert(kRowBase + kWebElementCount < 0x80, "rows are written as ASCII bytes");
 
+inline constexpr auto kWebElementIndex = make_text_index<kWebElementCount, 128>(kWebElements, kWebElementCount);
+
+// Most tags of a page name no element of the table, and most of those are
+// refused by their first letter and length, before their name is hashed.
+inline constexpr NameShapes kWebElementShapes = make_name_shapes(kWebElements, kWebElementCount);
+
 // The row of `name` (its first byte a letter, any case), or -1.
-int find_web_element(PaddedBytes name);
+inline int find_web_element(PaddedBytes name) {
+  if (!kWebElementShapes.may_be(false, name.begin()[0], name.size())) return -1;
+  return kWebElementIndex.find_upper(name);
+}
 
 // The row of `name`, an upper-case name of the table (for code that names
 // the rows it treats apart); -1 when the table lacks it.

@@ -408,8 +408,6 @@ int64_t count_reversed_items(Layout& l, const unsigned char* from) {
   return l.reversed_taken < l.reversed_counts.size ? l.reversed_counts[l.reversed_taken++] : 0;
 }
 
-void text(Layout& l, const unsigned char* p, size_t n);
-
 // The command whose NUL is at `p`; returns past it.
 const unsigned char* command(Layout& l, const unsigned char* p) {
   if (l.end - p < 2) return l.end;
@@ -424,7 +422,10 @@ const unsigned char* command(Layout& l, const unsigned char* p) {
       return p + 2;
     case kNoBreakSpace:
       if (l.end - p < 3) return l.end;
-      text(l, p + 2, 1);
+      settle_cell_break(l);
+      l.lines.no_break_space = p[2];
+      if (in_pre(l)) put_pre_text(&l.lines, p + 2, 1);
+      else put_no_break_space(&l.lines);
       return p + 3;
     case kStartTag:
     case kEndTag: {
@@ -476,6 +477,64 @@ void text(Layout& l, const unsigned char* p, size_t n) {
   else put_word(&l.lines, p, n);
 }
 
+// Where ordinary text stops being copied as it stands: at a control byte
+// (white space other than the space, a command) or at the first of two
+// spaces. Bit k for p[k]; p[64], in the input's slack at worst, tells
+// whether a space in the last place is the first of two.
+inline uint64_t run_stops(const unsigned char* p) {
+  uint64_t controls = vec::mask64(p, [](vec::Bytes v) { return vec::in_range(v, 0, 0x1F); });
+  uint64_t spaces = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, ' '); });
+  uint64_t next_spaces = spaces >> 1 | uint64_t{p[64] == ' '} << 63;
+  return controls | (spaces & next_spaces);
+}
+
+// Ordinary text from `p`: runs of words with one space between them go to
+// the lines as they stand, other white space collapses to a space. Returns
+// at the first command or other control byte, or the end. Most of a page is
+// this.
+const unsigned char* fill_words(Layout& l, const unsigned char* p) {
+  static_assert(kReadSlack >= 64);  // q < end: q[0..64] lie before end + 64
+  for (;;) {
+    const unsigned char* q = p;
+    for (;; q += 64) {
+      if (q >= l.end) {
+        q = l.end;
+        break;
+      }
+      if (uint64_t stops = run_stops(q)) {
+        q += vec::first_bit(stops);
+        if (q > l.end) q = l.end;
+        break;
+      }
+    }
+    if (q > p) {
+      l.cell_fresh = false;
+      put_text(&l.lines, p, static_cast<size_t>(q - p));
+    }
+    if (q == l.end || !is_html_space(*q)) return q;
+    do ++q;
+    while (q < l.end && is_html_space(*q));
+    put_space(&l.lines);
+    p = q;
+  }
+}
+
+inline vec::Lanes pre_stop_lanes(vec::Bytes v) {
+  return vec::any(vec::eq(v, kCommand), vec::any(vec::eq(v, '\n'), vec::eq(v, '\r')));
+}
+inline bool is_pre_stop(unsigned char c) { return c == kCommand || c == '\n' || c == '\r'; }
+
+// Pre-formatted text from `p`: each line's bytes as they stand. Returns at
+// the first command, or the end.
+const unsigned char* fill_pre(Layout& l, const unsigned char* p) {
+  for (;;) {
+    const unsigned char* q = p + find_first(p, static_cast<size_t>(l.end - p), pre_stop_lanes, is_pre_stop);
+    if (q > p) text(l, p, static_cast<size_t>(q - p));
+    if (q == l.end || *q == kCommand) return q;
+    p = white_space(l, q);
+  }
+}
+
 }  // namespace
 
 void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
@@ -489,6 +548,13 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
   const unsigned char* p = page.begin();
   l.end = page.end();
   while (p < l.end) {
+    if (in_pre(l)) {
+      p = fill_pre(l, p);
+      if (p == l.end) break;
+    } else if (!l.cell_break_owed && !l.skip_newline) {
+      p = fill_words(l, p);
+      if (p == l.end) break;
+    }
     const unsigned char* q = p + find_first(p, static_cast<size_t>(l.end - p), control_lanes, is_control);
     if (q > p) text(l, p, static_cast<size_t>(q - p));
     if (q == l.end) break;
