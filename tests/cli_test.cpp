@@ -100,10 +100,9 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n option after the file names: --help"), none, {}},
       {"three names", {"page.html", "out.txt", "links.txt"}, none, 0, none, none,
        {{"out.txt", kText}, {"links.txt", kLinks}}},
-      // "-": standard input as file1, a pipe here, whose first 0x1A ends the
-      // data; standard output as file2 or file3, with messages then on
-      // standard error.
-      {"- as file1", {"-", "out.txt", "links.txt"}, kPage + "\x1A<p>after", 0, none, none,
+      // "-": standard input as file1, a pipe here; standard output as file2
+      // or file3, with messages then on standard error.
+      {"- as file1", {"-", "out.txt", "links.txt"}, kPage, 0, none, none,
        {{"out.txt", kText}, {"links.txt", kLinks}}},
       {"- as file2", {"page.html", "-", "links.txt"}, none, 0, kText, none, {{"links.txt", kLinks}}},
       {"- as file3", {"page.html", "out.txt", "-"}, none, 0, kLinks, none, {{"out.txt", kText}}},
@@ -429,10 +428,34 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
 
 TEST_F(Cli, ReadsAPipeAndWritesStandardOutput) {
   ZebRun run = zeb({"/dev/stdin", "/dev/stdout", "links.txt"},
-                   "<h1>Title</h1>\r\n<p>Body <a HREF=\"u\">u</a>\x1A ignored");
+                   "<h1>Title</h1>\r\n<p>Body <a HREF=\"u\">u</a>\x1A kept\x1A");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "Title\r\n\r\nBody u\r\n");
+  EXPECT_EQ(run.output, "Title\r\n\r\nBody u\x1A kept\r\n");
   EXPECT_EQ(read_file(path("links.txt")), "<a HREF=\"u\">\r\n");
+}
+
+// Standard input is read as a disk file of the same bytes, whatever it is:
+// a 0x1A inside the page is data, only a final one is dropped.
+TEST_F(Cli, StandardInputIsReadAsAFileOfTheSameBytes) {
+  const struct {
+    std::string page;
+    std::string text;
+  } cases[] = {
+      {"first\x1Asecond", "first\x1Asecond\r\n"},
+      {"a\r\n\x1A" "b\x1A", "a\r\n\x1A" "b\r\n"},
+      {"a\x1A\x1A", "a\x1A\r\n"},
+      {"\x1A", ""},
+  };
+  for (const auto& c : cases) {
+    write_file(path("page.html"), c.page);
+    ZebRun piped = zeb({"-", "-"}, c.page);
+    ZebRun named = zeb({"page.html", "-"});
+    EXPECT_EQ(piped.status, 0) << testing::PrintToString(c.page);
+    EXPECT_EQ(piped.output, c.text) << testing::PrintToString(c.page);
+    EXPECT_EQ(named.output, c.text) << testing::PrintToString(c.page);
+    ZebRun redirected = shell(tmp_.dir, "exec " + kRunZeb + " - - < page.html");
+    EXPECT_EQ(redirected.output, c.text) << testing::PrintToString(c.page);
+  }
 }
 
 }  // namespace
