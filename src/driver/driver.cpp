@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include <cstring>
-#include <string>
 
 #include "driver/command_line.h"
 #include "driver/pipeline.h"
@@ -64,15 +63,19 @@ bool print_help(const char* program) {
       "  1  a file could not be opened, read or written, or memory ran out",
       "  2  the command line is wrong; no file was opened",
   };
-  std::string text;
+  int fd = os_stdout();
+  if (fd < 0) return false;
+  auto write = [fd](const char* bytes, size_t n) {
+    return os_write_all(fd, reinterpret_cast<const unsigned char*>(bytes), n) == 0;
+  };
   for (const char* line : lines) {
     const char* at = std::strstr(line, "%s");
-    if (at) text.append(line, at).append(program).append(at + 2);
-    else text += line;
-    text += kSystemLineEnd;
+    bool ok = at ? write(line, static_cast<size_t>(at - line)) && write(program, std::strlen(program)) &&
+                       write(at + 2, std::strlen(at + 2))
+                 : write(line, std::strlen(line));
+    if (!ok || !write(kSystemLineEnd, std::strlen(kSystemLineEnd))) return false;
   }
-  int fd = os_stdout();
-  return fd >= 0 && os_write_all(fd, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 0;
+  return true;
 }
 
 // What was asked for could not be written to standard output: said on
