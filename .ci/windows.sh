@@ -217,9 +217,11 @@ check "usage, no file name: exit 2, the Linux build's screen" \
 zeb_exe only.html
 check "usage, one file name: exit 2, nothing created" \
   eval '[ $status = 2 ] && cmp -s out.bin usage.linux && only_files out.bin usage.linux'
+# --help: the Linux build's lines, each ended by CR LF, Windows's line end.
+(exec -a "$wine_name" "$linux_zeb" --help | sed 's/$/\r/' >help.linux) || true
 zeb_exe --help
-check "--help: exit 0, the usage screen" eval '[ $status = 0 ] && cmp -s out.bin usage.linux'
-rm -f usage.linux
+check "--help: exit 0, the help in CR LF lines" eval '[ $status = 0 ] && [ -s out.bin ] && cmp -s out.bin help.linux'
+rm -f usage.linux help.linux
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$host/CMakeCache.txt")
 zeb_exe --version
 check "--version: exit 0, one line" eval '[ $status = 0 ] && output_is "zeb %s\r\n" "$version"'

@@ -1,12 +1,11 @@
 // Fuzz target: the text-mode read filter of disk files. Whatever the size of
 // the chunks the file arrives in, the buffer the Stream works in and the way
 // the reader asks for bytes, the bytes delivered must be those of the rule
-// applied to the whole file at once: a final 0x1A dropped (on a character
-// device or a pipe, everything from the first 0x1A on), then each CR LF
+// applied to the whole file at once: a final 0x1A dropped, then each CR LF
 // turned into LF, every other byte unchanged.
 //
 // Two checks per input: first the filter itself, called directly on chunks
-// of sizes drawn from the seed, as for a disk file and as for a device; then
+// of sizes drawn from the seed; then
 // a Stream in text mode over a scratch file of those bytes, read with a mix
 // of operations.
 //
@@ -44,10 +43,9 @@ void check(bool ok, const char* what) {
 }
 
 // The rule, applied to the whole file in one go.
-std::string filtered(const std::string& file, bool is_device) {
+std::string filtered(const std::string& file) {
   size_t size = file.size();
-  if (is_device) size = std::min(size, file.find('\x1A'));
-  else if (size > 0 && file[size - 1] == '\x1A') --size;
+  if (size > 0 && file[size - 1] == '\x1A') --size;
   std::string out;
   for (size_t i = 0; i < size; ++i) {
     if (file[i] == '\r' && i + 1 < size && file[i + 1] == '\n') continue;
@@ -80,7 +78,7 @@ uint32_t next(uint32_t* state) {
 unsigned char caller_buffer[15 + 255];
 
 // The filter called directly, chunk after chunk, as the disk reader calls it.
-void check_filter(const std::string& file, bool is_device, size_t chunk_cap, uint32_t state) {
+void check_filter(const std::string& file, size_t chunk_cap, uint32_t state) {
   std::string got;
   int held = -1;
   bool ended = false;
@@ -88,7 +86,7 @@ void check_filter(const std::string& file, bool is_device, size_t chunk_cap, uin
     size_t n = std::min<size_t>(1 + next(&state) % chunk_cap, file.size() - at);
     std::vector<unsigned char> out(n + 1);  // exactly the room promised
     ReadFilterResult r =
-        read_filter(reinterpret_cast<const unsigned char*>(file.data()) + at, n, &held, false, is_device, out.data());
+        read_filter(reinterpret_cast<const unsigned char*>(file.data()) + at, n, &held, false, out.data());
     check(r.delivered <= n + 1, "read_filter delivered more than it has room for");
     got.append(reinterpret_cast<const char*>(out.data()), r.delivered);
     ended = r.ended;
@@ -96,12 +94,12 @@ void check_filter(const std::string& file, bool is_device, size_t chunk_cap, uin
   }
   if (!ended) {
     unsigned char last;
-    ReadFilterResult r = read_filter(&last, 0, &held, true, is_device, &last);
+    ReadFilterResult r = read_filter(&last, 0, &held, true, &last);
     check(r.ended, "read_filter did not end the data on the final chunk");
     got.append(reinterpret_cast<const char*>(&last), r.delivered);
   }
   check(held == -1, "read_filter held a byte after the end");
-  check(got == filtered(file, is_device), "read_filter delivered other bytes");
+  check(got == filtered(file), "read_filter delivered other bytes");
 }
 
 }  // namespace
@@ -112,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t buffer_size = data[1] ? 15 + data[1] : 0;
   uint32_t state = 0x9E3779B9u ^ (data[2] * 0x01000193u);
   const std::string file(reinterpret_cast<const char*>(data + 3), size - 3);
-  for (bool is_device : {false, true}) check_filter(file, is_device, chunk_limit ? chunk_limit : 64, state);
-  const std::string want = filtered(file, false);
+  check_filter(file, chunk_limit ? chunk_limit : 64, state);
+  const std::string want = filtered(file);
 
   {
     std::ofstream out(scratch_path(), std::ios::binary | std::ios::trunc);

@@ -64,6 +64,31 @@ const std::string kUsage = console(
     "\tfile2 == stripped text output file\n"
     "\tfile3 == URLs from html source file - optional\n");
 
+// --help: the usage line, the options and the exit statuses, in LF lines.
+const std::string kHelp =
+    "Usage: " + kZeb + " [option] file1 file2 [file3]\n"
+    "Turns an HTML file into plain text for a character-mode console: bytes of\n"
+    "code page 437 or 850, lines ending in CR LF; every tag with a link may go\n"
+    "to a link file.\n"
+    "\n"
+    "  file1          the HTML file to read; - reads standard input\n"
+    "  file2          the text file to write; - writes standard output\n"
+    "  file3          optional: the link file; - writes standard output\n"
+    "\n"
+    "Options, before the names (a value may also follow as the next word):\n"
+    "  -h, --help     print this help\n"
+    "      --version  print the version\n"
+    "      --wrap=N   break lines longer than N columns (10 to 10000; 0: none)\n"
+    "      --from=ENC read the page as utf-8, windows-1252 (or a label), auto, raw\n"
+    "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850)\n"
+    "      --web      read the markup as today's browsers do\n"
+    "      --         end the options (a name after it may start with -)\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the conversion is complete, or the help or the version was printed\n"
+    "  1  a file could not be opened, read or written, or memory ran out\n"
+    "  2  the command line is wrong; no file was opened\n";
+
 // Every run starts in a folder holding page.html and a page in a file named
 // "-"; what it creates or changes is listed in `after`, and nothing else may
 // differ.
@@ -89,8 +114,9 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
       {"one name", {"page.html"}, none, 2, kUsage, none, {}},
       {"four names", {"page.html", "out.txt", "links.txt", "more.txt"}, none, 2,
        console("\n too many file names: 4 given, 3 at most"), none, {}},
-      {"--help", {"--help"}, none, 0, kUsage, none, {}},
-      {"-h before names", {"-h", "page.html", "out.txt"}, none, 0, kUsage, none, {}},
+      {"--help", {"--help"}, none, 0, kHelp, none, {}},
+      {"-h before names", {"-h", "page.html", "out.txt"}, none, 0, kHelp, none, {}},
+      {"--help while - is file2", {"--help", "page.html", "-"}, none, 0, kHelp, none, {}},
       {"--version", {"--version"}, none, 0, console("zeb " ZEB_VERSION "\n"), none, {}},
       {"-- before names", {"--", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
       {"-- makes --help a name", {"--", "--help", "out.txt"}, none, 1, console("\n --help was not found ! "), none,
@@ -100,10 +126,9 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n option after the file names: --help"), none, {}},
       {"three names", {"page.html", "out.txt", "links.txt"}, none, 0, none, none,
        {{"out.txt", kText}, {"links.txt", kLinks}}},
-      // "-": standard input as file1, a pipe here, whose first 0x1A ends the
-      // data; standard output as file2 or file3, with messages then on
-      // standard error.
-      {"- as file1", {"-", "out.txt", "links.txt"}, kPage + "\x1A<p>after", 0, none, none,
+      // "-": standard input as file1, a pipe here; standard output as file2
+      // or file3, with messages then on standard error.
+      {"- as file1", {"-", "out.txt", "links.txt"}, kPage, 0, none, none,
        {{"out.txt", kText}, {"links.txt", kLinks}}},
       {"- as file2", {"page.html", "-", "links.txt"}, none, 0, kText, none, {{"links.txt", kLinks}}},
       {"- as file3", {"page.html", "out.txt", "-"}, none, 0, kLinks, none, {{"out.txt", kText}}},
@@ -125,7 +150,23 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n --wrap=: the width must be 0 or from 10 to 10000"), none, {}},
       {"--wrap with a sign", {"--wrap=+80", "page.html", "out.txt"}, none, 2,
        console("\n --wrap=+80: the width must be 0 or from 10 to 10000"), none, {}},
-      {"--wrap without =", {"--wrap", "page.html", "out.txt"}, none, 2, console("\n unknown option: --wrap"), none, {}},
+      // A value's option without '=' takes the next word, whatever it is.
+      {"--wrap 10", {"--wrap", "10", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", "Hello &\r\nbye\r\n"}}},
+      {"--wrap 9", {"--wrap", "9", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap 9: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap before the names", {"--wrap", "page.html", "out.txt"}, none, 2,
+       console("\n --wrap page.html: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--wrap as the last word", {"page.txt", "--wrap"}, none, 2, console("\n option after the file names: --wrap"),
+       none, {}},
+      {"--wrap alone", {"--wrap"}, none, 2, console("\n --wrap: the width must be 0 or from 10 to 10000"), none, {}},
+      {"--from utf-8 --to 850", {"--from", "utf-8", "--to", "850", "page.html", "out.txt"}, none, 0, none, none,
+       {{"out.txt", kText}}},
+      {"--from with an empty word", {"--from", "", "page.html", "out.txt"}, none, 2,
+       console("\n --from : the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"), none,
+       {}},
+      {"--to --web", {"--to", "--web", "page.html", "out.txt"}, none, 2,
+       console("\n --to --web: the code page must be 437 or 850"), none, {}},
       // --from and --to: the page here is ASCII, which every encoding reads alike.
       {"--from=utf-8", {"--from=utf-8", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
       {"--from=auto with --to=850", {"--from=auto", "--to=850", "page.html", "out.txt"}, none, 0, none, none,
@@ -142,8 +183,16 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n --from=: the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"), none, {}},
       {"--to with another code page", {"--to=852", "page.html", "out.txt"}, none, 2,
        console("\n --to=852: the code page must be 437 or 850"), none, {}},
-      {"--to=cp850", {"--to=cp850", "page.html", "out.txt"}, none, 2,
-       console("\n --to=cp850: the code page must be 437 or 850"), none, {}},
+      {"--to=cp852", {"--to=cp852", "page.html", "out.txt"}, none, 2,
+       console("\n --to=cp852: the code page must be 437 or 850"), none, {}},
+      {"--to=IBM 850", {"--to=IBM 850", "page.html", "out.txt"}, none, 2,
+       console("\n --to=IBM 850: the code page must be 437 or 850"), none, {}},
+      {"--to=cp-850", {"--to=cp-850", "page.html", "out.txt"}, none, 2,
+       console("\n --to=cp-850: the code page must be 437 or 850"), none, {}},
+      {"--to=IBM-", {"--to=IBM-", "page.html", "out.txt"}, none, 2,
+       console("\n --to=IBM-: the code page must be 437 or 850"), none, {}},
+      {"--to=8500", {"--to=8500", "page.html", "out.txt"}, none, 2,
+       console("\n --to=8500: the code page must be 437 or 850"), none, {}},
       {"--web: the link file holds the URLs", {"--web", "page.html", "out.txt", "links.txt"}, none, 0, none, none,
        {{"out.txt", kText}, {"links.txt", "x.html\r\n"}}},
       {"--web with --wrap", {"--wrap=10", "--web", "page.html", "out.txt"}, none, 0, none, none,
@@ -191,6 +240,13 @@ TEST_F(Cli, FromAndToReadThePageAndChooseTheCodePage) {
       {"windows-1252 found", {"--from=auto"}, w1252_page, text_437, "<a href=\"caf\xE9.html\">\r\n"},
       {"UTF-8 for 850", {"--from=utf8", "--to=850"}, utf8_page, text_850, "<a href=\"caf\xC3\xA9.html\">\r\n"},
       {"windows-1252 for 850", {"--to=850", "--from=L1"}, w1252_page, text_850, "<a href=\"caf\xE9.html\">\r\n"},
+      // --to in the spellings of a locale's charset.
+      {"CP850", {"--from=utf-8", "--to=CP850"}, utf8_page, text_850, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"ibm850", {"--from=utf-8", "--to", "ibm850"}, utf8_page, text_850, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"IBM-850", {"--from=utf-8", "--to=IBM-850"}, utf8_page, text_850, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"cp437", {"--from=utf-8", "--to=cp437"}, utf8_page, text_437,
+       "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"Ibm-437", {"--from=utf-8", "--to=Ibm-437"}, utf8_page, text_437, "<a href=\"caf\xC3\xA9.html\">\r\n"},
       {"raw", {"--from=raw", "--to=437"}, w1252_page, "Caf\xE9 \x97 \x93" "cr\xE8me\x94\r\n\r\n\xD3 \x82 \x80" "5x\r\n",
        "<a href=\"caf\xE9.html\">\r\n"},
   };
@@ -258,6 +314,45 @@ TEST_F(Cli, StandardStreamsOnFilesFollowTheRulesOfFiles) {
     EXPECT_EQ(run.output, c.output) << c.title;
     EXPECT_EQ(run.errors, c.errors) << c.title;
     EXPECT_EQ(folder(tmp.dir), expected) << c.title;
+  }
+}
+
+// "-" names a standard stream only when the program was started with it
+// open: closed, it is neither an empty page nor a sink for the text. What
+// --help and --version print fails as any write does.
+TEST_F(Cli, ClosedOrFullStandardStreamsFailWithStatusOne) {
+  struct Case {
+    const char* redirected;  // what follows the zeb command
+    int status;
+    std::string output;
+    std::string errors;
+    Files after;
+  };
+  const Case cases[] = {
+      {"page.html - >&-", 1, "", console("\n - could not be created"), {}},
+      {"page.html out.txt - >&-", 1, "", console("\n - could not be created"), {{"out.txt", ""}}},
+      {"page.html - >&- 2>&-", 1, "", "", {}},
+      {"- out.txt <&-", 1, console("\n - was not found ! "), "", {}},
+      {"- - <&-", 1, "", console("\n - was not found ! "), {}},
+      {"--help >/dev/full", 1, "", console("\n - could not be written"), {}},
+      {"-h >&-", 1, "", console("\n - could not be written"), {}},
+      {"--version >/dev/full", 1, "", console("\n - could not be written"), {}},
+      {"--version >&-", 1, "", console("\n - could not be written"), {}},
+      // Only the stream that was closed is missed.
+      {"page.html - 2>&-", 0, kText, "", {}},
+      {"page.html out.txt <&-", 0, "", "", {{"out.txt", kText}}},
+      {"--version 2>&-", 0, console("zeb " ZEB_VERSION "\n"), "", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), kPage);
+    Files expected = folder(tmp.dir);
+    for (const auto& [name, bytes] : c.after) expected[name] = bytes;
+    ZebRun run = shell(tmp.dir, "exec " + kRunZeb + " " + c.redirected);
+    EXPECT_EQ(run.status, c.status) << c.redirected;
+    EXPECT_EQ(run.output, c.output) << c.redirected;
+    EXPECT_EQ(run.errors, c.errors) << c.redirected;
+    EXPECT_EQ(folder(tmp.dir), expected) << c.redirected;
   }
 }
 
@@ -429,10 +524,34 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedWithTheWorkStreamName) {
 
 TEST_F(Cli, ReadsAPipeAndWritesStandardOutput) {
   ZebRun run = zeb({"/dev/stdin", "/dev/stdout", "links.txt"},
-                   "<h1>Title</h1>\r\n<p>Body <a HREF=\"u\">u</a>\x1A ignored");
+                   "<h1>Title</h1>\r\n<p>Body <a HREF=\"u\">u</a>\x1A kept\x1A");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "Title\r\n\r\nBody u\r\n");
+  EXPECT_EQ(run.output, "Title\r\n\r\nBody u\x1A kept\r\n");
   EXPECT_EQ(read_file(path("links.txt")), "<a HREF=\"u\">\r\n");
+}
+
+// Standard input is read as a disk file of the same bytes, whatever it is:
+// a 0x1A inside the page is data, only a final one is dropped.
+TEST_F(Cli, StandardInputIsReadAsAFileOfTheSameBytes) {
+  const struct {
+    std::string page;
+    std::string text;
+  } cases[] = {
+      {"first\x1Asecond", "first\x1Asecond\r\n"},
+      {"a\r\n\x1A" "b\x1A", "a\r\n\x1A" "b\r\n"},
+      {"a\x1A\x1A", "a\x1A\r\n"},
+      {"\x1A", ""},
+  };
+  for (const auto& c : cases) {
+    write_file(path("page.html"), c.page);
+    ZebRun piped = zeb({"-", "-"}, c.page);
+    ZebRun named = zeb({"page.html", "-"});
+    EXPECT_EQ(piped.status, 0) << testing::PrintToString(c.page);
+    EXPECT_EQ(piped.output, c.text) << testing::PrintToString(c.page);
+    EXPECT_EQ(named.output, c.text) << testing::PrintToString(c.page);
+    ZebRun redirected = shell(tmp_.dir, "exec " + kRunZeb + " - - < page.html");
+    EXPECT_EQ(redirected.output, c.text) << testing::PrintToString(c.page);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes/ascii.h"
 #include "encoding/encoding_labels.h"
 #include "finish/wrap_lines.h"
 #include "layout/lines.h"
@@ -56,18 +57,31 @@ bool set_from(Command& command, const char* value) {
   return true;
 }
 
+bool starts_with_nocase(const char* text, const char* upper_prefix) {
+  size_t n = std::strlen(upper_prefix);
+  return std::strlen(text) >= n && equals_upper(reinterpret_cast<const unsigned char*>(text), upper_prefix, n);
+}
+
 // --to=437 or --to=850: the code page, instead of the one of the locale.
+// The number may also be spelt as a locale's charset names it (see
+// entities/code_page.h): after CP, IBM or IBM-, in any case (cp437, IBM850,
+// ibm-850).
 bool set_to(Command& command, const char* value) {
-  if (std::strcmp(value, "437") == 0) command.run.code_page = 437;
-  else if (std::strcmp(value, "850") == 0) command.run.code_page = 850;
+  const char* digits = value;
+  if (starts_with_nocase(value, "IBM-")) digits += 4;
+  else if (starts_with_nocase(value, "IBM")) digits += 3;
+  else if (starts_with_nocase(value, "CP")) digits += 2;
+  if (std::strcmp(digits, "437") == 0) command.run.code_page = 437;
+  else if (std::strcmp(digits, "850") == 0) command.run.code_page = 850;
   else return false;
   return true;
 }
 
 // One row per spelling of an option. An option that changes the conversion
 // gets a field in Command, which its row's function sets. A spelling that
-// ends in '=' takes the rest of the argument as its value, which its row's
-// function checks.
+// ends in '=' takes a value, which its row's function checks: the rest of
+// the argument (--wrap=40), or, when the argument is the spelling without
+// its '=', the next argument, whatever it is (--wrap 40), as getopt does.
 struct OptionRow {
   const char* spelling;
   void (*apply)(Command& command);
@@ -87,14 +101,23 @@ constexpr OptionRow kOptions[] = {
     {"--web", set_web, nullptr, nullptr},
 };
 
-// The row for an argument, and in *value the text after a value's '='.
+// The row for an argument, and in *value the text after a value's '=';
+// *value is null when the argument is a value's spelling without the '=',
+// so that the value is the next argument.
 const OptionRow* find_option(const char* arg, const char** value) {
   for (const OptionRow& row : kOptions) {
     size_t n = std::strlen(row.spelling);
-    if (row.apply_value ? std::strncmp(arg, row.spelling, n) == 0 : std::strcmp(arg, row.spelling) == 0) {
+    if (!row.apply_value) {
+      if (std::strcmp(arg, row.spelling) != 0) continue;
       *value = arg + n;
-      return &row;
+    } else if (std::strncmp(arg, row.spelling, n) == 0) {
+      *value = arg + n;
+    } else if (std::strncmp(arg, row.spelling, n - 1) == 0 && arg[n - 1] == '\0') {
+      *value = nullptr;
+    } else {
+      continue;
     }
+    return &row;
   }
   return nullptr;
 }
@@ -114,9 +137,21 @@ Command parse_command_line(int argc, char** argv) {
       } else if (command.name_count > 0) {
         decide(command, CommandAction::kOptionAfterNames, arg);
       } else if (const OptionRow* row = find_option(arg, &value)) {
-        if (row->apply) row->apply(command);
-        else if (!row->apply_value(command, value) && command.action == CommandAction::kConvert) {
+        if (row->apply) {
+          row->apply(command);
+          continue;
+        }
+        // The value as the next word; an option at the very end has none.
+        const char* word = nullptr;
+        if (!value) {
+          if (i + 1 < argc) {
+            word = argv[++i] ? argv[i] : "";
+            value = word;
+          }
+        }
+        if ((!value || !row->apply_value(command, value)) && command.action == CommandAction::kConvert) {
           decide(command, CommandAction::kBadValue, arg);
+          command.culprit_value = word;
           command.value_rule = row->value_rule;
         }
       } else {

@@ -5,7 +5,8 @@
 // name (standard input or output, as the driver decides). An argument that
 // starts with '-' after the first name is refused rather than taken for a
 // file name, so that an option put at the end never creates a file named
-// after it.
+// after it. An option that takes a value takes it after '=' or as the next
+// argument (--wrap=40, --wrap 40).
 #ifndef ZEB_DRIVER_COMMAND_LINE_H_
 #define ZEB_DRIVER_COMMAND_LINE_H_
 
@@ -22,12 +23,17 @@ enum class CommandAction {
   kOptionAfterNames, // `culprit` looks like an option but follows a name
   kTooManyNames,     // more than three names: a message, status 2
   kBadValue,         // `culprit` is an option with a value it cannot take
+                     // (or none: a value's option as the last argument)
 };
 
 struct Command {
   CommandAction action = CommandAction::kConvert;
-  // The argument that an unknown option or an option after the names was.
+  // The argument that an unknown option, an option after the names or an
+  // option with a value it cannot take was.
   const char* culprit = nullptr;
+  // For kBadValue: the value when it was given as the next argument (the
+  // culprit is then the option alone), else null.
+  const char* culprit_value = nullptr;
   // For kBadValue: what the option's value must be, a format that may print
   // kNarrowestWrap and kWidestWrap (finish/wrap_lines.h), in that order.
   const char* value_rule = nullptr;

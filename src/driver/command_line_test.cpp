@@ -58,6 +58,44 @@ TEST(CommandLine, TheFirstDecidingArgumentWinsAndNamesAreStillGathered) {
   }
 }
 
+// A value's option without '=' takes the next word as its value, whatever it
+// looks like, and the names go on after it.
+TEST(CommandLine, AValueMayFollowAsTheNextWord) {
+  using A = CommandAction;
+  struct ValueCase {
+    std::vector<std::string> args;
+    CommandAction action;
+    const char* culprit;
+    const char* culprit_value;
+    unsigned wrap;
+    uint32_t code_page;
+    int name_count;
+  };
+  const ValueCase cases[] = {
+      {{"--wrap", "40", "a", "b"}, A::kConvert, nullptr, nullptr, 40, 0, 2},
+      {{"--wrap=40", "--to", "850", "a", "b"}, A::kConvert, nullptr, nullptr, 40, 850, 2},
+      {{"--to", "IBM-850", "--wrap", "0", "a", "b"}, A::kConvert, nullptr, nullptr, 0, 850, 2},
+      {{"--wrap", "-", "a", "b"}, A::kBadValue, "--wrap", "-", 0, 0, 2},
+      {{"--wrap", "--", "a", "b"}, A::kBadValue, "--wrap", "--", 0, 0, 2},
+      {{"--wrap", "a", "b"}, A::kBadValue, "--wrap", "a", 0, 0, 1},
+      {{"a", "b", "--wrap", "40"}, A::kOptionAfterNames, "--wrap", nullptr, 0, 0, 3},
+      {{"--wrap"}, A::kBadValue, "--wrap", nullptr, 0, 0, 0},
+      {{"--wrap=", "40", "a"}, A::kBadValue, "--wrap=", nullptr, 0, 0, 2},
+      {{"--wrapped", "a", "b"}, A::kUnknownOption, "--wrapped", nullptr, 0, 0, 2},
+      {{"--to", "cp437", "--from", "utf-8", "a", "b"}, A::kConvert, nullptr, nullptr, 0, 437, 2},
+  };
+  for (const ValueCase& c : cases) {
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Command command = parse(args);
+    EXPECT_EQ(command.action, c.action) << shown(c.args);
+    EXPECT_STREQ(command.culprit, c.culprit) << shown(c.args);
+    EXPECT_STREQ(command.culprit_value, c.culprit_value) << shown(c.args);
+    EXPECT_EQ(command.run.wrap_width, c.wrap) << shown(c.args);
+    EXPECT_EQ(command.run.code_page, c.code_page) << shown(c.args);
+    EXPECT_EQ(command.name_count, c.name_count) << shown(c.args);
+  }
+}
 
 // What --from and --web together leave the run to read the page with,
 // whichever comes first.

@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include <cstring>
+
 #include "driver/command_line.h"
 #include "driver/pipeline.h"
 #include "finish/wrap_lines.h"
@@ -25,6 +27,65 @@ void print_usage(const char* program) {
   console_print("\tfile3 == URLs from html source file - optional\n");
 }
 
+#ifdef _WIN32
+constexpr const char* kSystemLineEnd = "\r\n";
+#else
+constexpr const char* kSystemLineEnd = "\n";
+#endif
+
+// --help: the usage line, every option with one line of explanation and the
+// exit statuses, in the system's own line ends, as other command-line
+// programs print theirs. (The usage screen of a command line without names
+// stays the program's historic screen.) False when it could not all be
+// written.
+bool print_help(const char* program) {
+  const char* const lines[] = {
+      "Usage: %s [option] file1 file2 [file3]",
+      "Turns an HTML file into plain text for a character-mode console: bytes of",
+      "code page 437 or 850, lines ending in CR LF; every tag with a link may go",
+      "to a link file.",
+      "",
+      "  file1          the HTML file to read; - reads standard input",
+      "  file2          the text file to write; - writes standard output",
+      "  file3          optional: the link file; - writes standard output",
+      "",
+      "Options, before the names (a value may also follow as the next word):",
+      "  -h, --help     print this help",
+      "      --version  print the version",
+      "      --wrap=N   break lines longer than N columns (10 to 10000; 0: none)",
+      "      --from=ENC read the page as utf-8, windows-1252 (or a label), auto, raw",
+      "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850)",
+      "      --web      read the markup as today's browsers do",
+      "      --         end the options (a name after it may start with -)",
+      "",
+      "Exit status:",
+      "  0  the conversion is complete, or the help or the version was printed",
+      "  1  a file could not be opened, read or written, or memory ran out",
+      "  2  the command line is wrong; no file was opened",
+  };
+  int fd = os_stdout();
+  if (fd < 0) return false;
+  auto write = [fd](const char* bytes, size_t n) {
+    return os_write_all(fd, reinterpret_cast<const unsigned char*>(bytes), n) == 0;
+  };
+  for (const char* line : lines) {
+    const char* at = std::strstr(line, "%s");
+    bool ok = at ? write(line, static_cast<size_t>(at - line)) && write(program, std::strlen(program)) &&
+                       write(at + 2, std::strlen(at + 2))
+                 : write(line, std::strlen(line));
+    if (!ok || !write(kSystemLineEnd, std::strlen(kSystemLineEnd))) return false;
+  }
+  return true;
+}
+
+// What was asked for could not be written to standard output: said on
+// standard error, as any failed write of "-" is.
+int fail_asked_output() {
+  console_to_standard_error(true);
+  console_print("\n - could not be written");
+  return 1;
+}
+
 // "-" names standard input as file1 and standard output as file2 or file3;
 // any other name, "./-" among them, is a file.
 bool is_standard(const char* name) { return name && name[0] == '-' && name[1] == '\0'; }
@@ -39,11 +100,9 @@ Stream* open_named(const char* name, const char* mode) {
 int answer_without_converting(const Command& command, const char* program) {
   switch (command.action) {
     case CommandAction::kHelp:
-      print_usage(program);
-      return 0;
+      return print_help(program) ? 0 : fail_asked_output();
     case CommandAction::kVersion:
-      console_print("zeb " ZEB_VERSION "\n");
-      return 0;
+      return console_print("zeb " ZEB_VERSION "\n") ? 0 : fail_asked_output();
     case CommandAction::kMissingNames:
       print_usage(program);
       return 2;
@@ -54,7 +113,8 @@ int answer_without_converting(const Command& command, const char* program) {
       console_print("\n option after the file names: %s", command.culprit);
       return 2;
     case CommandAction::kBadValue:
-      console_print("\n %s: ", command.culprit);
+      if (command.culprit_value) console_print("\n %s %s: ", command.culprit, command.culprit_value);
+      else console_print("\n %s: ", command.culprit);
       console_print(command.value_rule, kNarrowestWrap, kWidestWrap);
       return 2;
     case CommandAction::kTooManyNames:

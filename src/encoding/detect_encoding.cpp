@@ -116,9 +116,20 @@ Encoding encoding_from_content(const Text& content) {
   }
 }
 
-bool starts_with(const unsigned char* p, const unsigned char* end, const char* text) {
-  size_t n = std::strlen(text);
+bool starts_with(const unsigned char* p, const unsigned char* end, const char* text, size_t n) {
   return static_cast<size_t>(end - p) >= n && std::memcmp(p, text, n) == 0;
+}
+
+bool starts_with(const unsigned char* p, const unsigned char* end, const char* text) {
+  return starts_with(p, end, text, std::strlen(text));
+}
+
+// The first `needle` in [from, end), or null.
+const unsigned char* find(const unsigned char* from, const unsigned char* end, const char* needle) {
+  size_t n = std::strlen(needle);
+  for (; static_cast<size_t>(end - from) >= n; ++from)
+    if (std::memcmp(from, needle, n) == 0) return from;
+  return nullptr;
 }
 
 // The attributes of a <meta> whose name and following space or '/' are
@@ -161,11 +172,10 @@ Encoding read_meta(Scanner& s, bool* ended) {
   return charset;
 }
 
-}  // namespace
-
-Encoding prescan_encoding(const unsigned char* data, size_t size) {
-  if (size == 0) return Encoding::kUnknown;
-  if (size > kPrescanBytes) size = kPrescanBytes;
+// The prescan's loop over tags and comments, up to the first <meta> that
+// declares an encoding. kUnknown when the bytes run out first, which is the
+// only other way the loop ends.
+Encoding scan_for_meta(const unsigned char* data, size_t size) {
   Scanner s{data, data + size};
   for (; s.more(); ++s.p) {
     if (*s.p != '<') continue;
@@ -207,6 +217,48 @@ Encoding prescan_encoding(const unsigned char* data, size_t size) {
   return Encoding::kUnknown;
 }
 
+// The Standard's "get an XML encoding": the label in encoding="..." of an
+// XML declaration that opens the bytes. A UTF-16 label gives UTF-8.
+Encoding xml_declaration_encoding(const unsigned char* data, size_t size) {
+  const unsigned char* const end = data + size;
+  if (!starts_with(data, end, "<?xml")) return Encoding::kUnknown;
+  const void* gt = std::memchr(data, '>', size);
+  if (!gt) return Encoding::kUnknown;
+  const unsigned char* p = find(data, static_cast<const unsigned char*>(gt), "encoding");
+  if (!p) return Encoding::kUnknown;
+  // From here on the declaration's '>' stops every run of bytes up to 0x20.
+  p += 8;
+  while (*p <= 0x20) ++p;
+  if (*p != '=') return Encoding::kUnknown;
+  ++p;
+  while (*p <= 0x20) ++p;
+  const unsigned char quote = *p;
+  if (quote != '"' && quote != '\'') return Encoding::kUnknown;
+  ++p;
+  // The closing quote may lie past the '>': the label runs to it all the same.
+  const void* close = std::memchr(p, quote, static_cast<size_t>(end - p));
+  if (!close) return Encoding::kUnknown;
+  const unsigned char* label_end = static_cast<const unsigned char*>(close);
+  for (const unsigned char* q = p; q < label_end; ++q)
+    if (*q <= 0x20) return Encoding::kUnknown;
+  Encoding e = encoding_for_label(reinterpret_cast<const char*>(p), static_cast<size_t>(label_end - p));
+  return e == Encoding::kUtf16 ? Encoding::kUtf8 : e;
+}
+
+}  // namespace
+
+Encoding prescan_encoding(const unsigned char* data, size_t size) {
+  if (size > kPrescanBytes) size = kPrescanBytes;
+  const unsigned char* const end = data + size;
+  // An XML declaration in UTF-16 ("<?x" with a NUL after or before each
+  // byte) tells the byte order.
+  if (starts_with(data, end, "<\0?\0x\0", 6) || starts_with(data, end, "\0<\0?\0x", 6)) return Encoding::kUtf16;
+  Encoding e = scan_for_meta(data, size);
+  // Bytes that ran out without a <meta> answer may still open with an XML
+  // declaration.
+  return e != Encoding::kUnknown ? e : xml_declaration_encoding(data, size);
+}
+
 Encoding detect_encoding(PaddedBytes page) {
   const unsigned char* data = page.begin();
   size_t size = page.size();
@@ -214,6 +266,9 @@ Encoding detect_encoding(PaddedBytes page) {
   if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
     return Encoding::kRaw;
   Encoding declared = prescan_encoding(data, size < kPrescanBytes ? size : kPrescanBytes);
+  // UTF-16 and x-user-defined, which only an XML declaration can still
+  // name here, are not decoded.
+  if (declared == Encoding::kUtf16 || declared == Encoding::kXUserDefined) return Encoding::kRaw;
   if (declared != Encoding::kUnknown) return declared;
   return is_valid_utf8(page) ? Encoding::kUtf8 : Encoding::kWindows1252;
 }

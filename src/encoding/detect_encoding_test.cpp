@@ -94,6 +94,45 @@ TEST(DetectEncoding, Auto) {
       {"meta after 1024 bytes, not UTF-8", padding + "<meta charset=utf-8>\xE9", kW1252},
       {"UTF-8 only after 1024 bytes", padding + "\xC3\xA9", kUtf8},
       {"not UTF-8 only after 1024 bytes", padding + "\xC3\xA9\xE9", kW1252},
+      {"the replacement encoding by its own name", "<meta charset=replacement>\xC3\xA9", kRaw},
+      {"a made-up label is passed over", "<meta charset=reverse><p>\xE9", kW1252},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
+}
+
+// When no <meta> tells, an XML declaration that opens the page may; and an
+// XML declaration in UTF-16 tells before anything else.
+TEST(DetectEncoding, XmlDeclaration) {
+  const std::string padding(1000, ' ');
+  struct Case {
+    const char* what;
+    std::string page;
+    Encoding encoding;
+  } const cases[] = {
+      {"an encoding zeb does not decode", "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><p>\xC3\xA9", kRaw},
+      {"windows-1252 by a label in capitals", "<?xml version='1.0' encoding='ISO-8859-1'?><p>\xC3\xA9", kW1252},
+      {"white space around '='", "<?xml version='1.0' encoding \n=\t 'latin1'?>\xC3\xA9", kW1252},
+      {"control bytes around '='", "<?xml encoding\x01=\x1F'latin1'?>\xC3\xA9", kW1252},
+      {"a UTF-16 label means UTF-8", "<?xml version='1.0' encoding='utf-16'?><p>\xE9", kUtf8},
+      {"x-user-defined is not decoded", "<?xml encoding='x-user-defined'?>\xC3\xA9", kRaw},
+      {"an unknown label", "<?xml version='1.0' encoding='bogus'?><p>\xE9", kW1252},
+      {"a meta declares first", "<?xml version='1.0' encoding='latin1'?><meta charset=utf-8><p>\xE9", kUtf8},
+      {"a meta whose label is unknown", "<?xml encoding='latin1'?><meta charset=bogus>\xC3\xA9", kW1252},
+      {"a meta past the prescan's bytes", "<?xml encoding='latin1'?>" + padding + "<meta charset=utf-8>\xC3\xA9",
+       kW1252},
+      {"not at the very start", " <?xml version='1.0' encoding='latin1'?>\xC3\xA9", kUtf8},
+      {"<?XML in capitals", "<?XML version='1.0' encoding='latin1'?>\xC3\xA9", kUtf8},
+      {"ENCODING in capitals", "<?xml version='1.0' ENCODING='latin1'?>\xC3\xA9", kUtf8},
+      {"encoding past the declaration's '>'", "<?xml version='1.0'?><p encoding='latin1'>\xC3\xA9", kUtf8},
+      {"no '>' at all", "<?xml version='1.0' encoding='latin1' \xC3\xA9", kUtf8},
+      {"no '=' after encoding", "<?xml encoding 'latin1'?>\xC3\xA9", kUtf8},
+      {"an unquoted label", "<?xml version='1.0' encoding=latin1?>\xC3\xA9", kUtf8},
+      {"no closing quote", "<?xml encoding='latin1?>\xC3\xA9", kUtf8},
+      {"white space inside the quotes", "<?xml encoding=' latin1'?>\xC3\xA9", kUtf8},
+      {"UTF-16LE declaration", std::string("<\0?\0x\0m\0l\0", 10), kRaw},
+      {"UTF-16BE declaration", std::string("\0<\0?\0x\0m\0l", 10), kRaw},
+      {"UTF-16LE declaration over a meta", std::string("<\0?\0x\0<meta charset=latin1>", 27), kRaw},
+      {"UTF-16 '<?X' is no declaration", std::string("<\0?\0X\0m\0l\0", 10), kUtf8},
   };
   for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
 }

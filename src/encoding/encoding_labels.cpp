@@ -6,17 +6,12 @@
 
 namespace {
 
-struct Label {
-  const char* text;  // lower case
-  Encoding encoding;
-};
-
 constexpr Encoding U8 = Encoding::kUtf8;
 constexpr Encoding W1252 = Encoding::kWindows1252;
 constexpr Encoding OTHER = Encoding::kRaw;  // not decoded
 
 // Grouped by encoding, in the Standard's order.
-constexpr Label kLabels[] = {
+constexpr EncodingLabel kLabels[] = {
     // UTF-8
     {"unicode-1-1-utf-8", U8}, {"unicode11utf8", U8}, {"unicode20utf8", U8}, {"utf-8", U8}, {"utf8", U8},
     {"x-unicode20utf8", U8},
@@ -104,7 +99,7 @@ constexpr Label kLabels[] = {
     {"windows-949", OTHER},
     // replacement
     {"csiso2022kr", OTHER}, {"hz-gb-2312", OTHER}, {"iso-2022-cn", OTHER}, {"iso-2022-cn-ext", OTHER},
-    {"iso-2022-kr", OTHER}, {"reverse", OTHER},
+    {"iso-2022-kr", OTHER}, {"replacement", OTHER},
     // UTF-16BE, UTF-16LE
     {"unicodefffe", Encoding::kUtf16}, {"utf-16be", Encoding::kUtf16},
     {"csunicode", Encoding::kUtf16}, {"iso-10646-ucs-2", Encoding::kUtf16},
@@ -115,6 +110,11 @@ constexpr Label kLabels[] = {
 };
 
 }  // namespace
+
+const EncodingLabel* encoding_labels(size_t* count) {
+  *count = sizeof kLabels / sizeof kLabels[0];
+  return kLabels;
+}
 
 bool label_reads_as(const char* label, size_t size, const char* name) {
   while (size > 0 && is_html_space(static_cast<unsigned char>(*label))) {
@@ -129,7 +129,7 @@ bool label_reads_as(const char* label, size_t size, const char* name) {
 }
 
 Encoding encoding_for_label(const char* label, size_t size) {
-  for (const Label& l : kLabels)
+  for (const EncodingLabel& l : kLabels)
     if (label_reads_as(label, size, l.text)) return l.encoding;
   return Encoding::kUnknown;
 }

@@ -8,6 +8,14 @@
 
 #include "encoding/encoding.h"
 
+struct EncodingLabel {
+  const char* text;  // lower case, as the Standard lists it
+  Encoding encoding;
+};
+
+// The whole table: every label of every encoding of the Standard, once each.
+const EncodingLabel* encoding_labels(size_t* count);
+
 // The encoding that a label names (kUnknown for none), as the Standard's "get an encoding"
 // reads it: leading and trailing ASCII white space (TAB, LF, FF, CR, space)
 // dropped, ASCII letters in any case.

@@ -13,19 +13,19 @@ bool to_standard_error = false;
 
 void console_to_standard_error(bool on) { to_standard_error = on; }
 
-void console_print(const char* format, ...) {
+bool console_print(const char* format, ...) {
   char small[512];
   va_list args;
   va_start(args, format);
   int len = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
   int fd = to_standard_error ? os_stderr() : os_stdout();
-  if (len < 0 || fd < 0) return;
+  if (len < 0 || fd < 0) return false;
   char* text = small;
   if (static_cast<size_t>(len) >= sizeof small) {
     // A long file name: format again into a buffer that fits.
     text = static_cast<char*>(std::malloc(static_cast<size_t>(len) + 1));
-    if (!text) return;
+    if (!text) return false;
     va_start(args, format);
     std::vsnprintf(text, static_cast<size_t>(len) + 1, format, args);
     va_end(args);
@@ -34,11 +34,13 @@ void console_print(const char* format, ...) {
   unsigned char stored[1024];
   const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
   size_t left = static_cast<size_t>(len);
+  bool written = true;
   while (left > 0) {
     LfExpandResult r = lf_expand(at, left, stored, sizeof stored);
-    os_write_all(fd, stored, r.stored);
+    if (os_write_all(fd, stored, r.stored) != 0) written = false;
     at += r.taken;
     left -= r.taken;
   }
   if (text != small) std::free(text);
+  return written;
 }

@@ -6,8 +6,9 @@
 
 // Formats like printf and writes the result to standard output (or standard
 // error, see below), each LF as CR LF and every other byte (CR included) as
-// it is.
-void console_print(const char* format, ...)
+// it is. True when every byte was written; false when the stream was closed
+// when the program started or a write failed.
+bool console_print(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif

@@ -99,10 +99,13 @@ namespace {
 
 // The runtime opens the standard descriptors in text mode, which would add a
 // CR of its own before every LF written and take one away from every CR LF
-// read. Binary mode, once, before the first use. When that fails, the
-// descriptor is not open: there is nowhere to read or write.
+// read. Binary mode, once, before the first use. When that fails, or the
+// descriptor has no handle (the stream was closed when the program started),
+// there is nowhere to read or write.
 int binary_standard(int fd) {
   static bool binary[3] = {false, false, false};
+  intptr_t handle = _get_osfhandle(fd);
+  if (handle == -1 || handle == -2) return -1;
   if (!binary[fd]) {
     if (_setmode(fd, _O_BINARY) == -1) return -1;
     binary[fd] = true;
@@ -184,13 +187,25 @@ int os_close(int fd) { return close(fd) == 0 ? 0 : -1; }
 
 int os_delete(const char* path) { return unlink(path) == 0 ? 0 : -1; }
 
-int os_stdin() { return 0; }
-int os_stdout() { return 1; }
-int os_stderr() { return 2; }
+namespace {
+
+// The standard descriptors that were closed when the program started. They
+// hold the null device now (os_standard_descriptors_open), which is no
+// standard stream to read or write: they are not had.
+bool closed_at_start[3] = {false, false, false};
+
+int standard(int fd) { return closed_at_start[fd] ? -1 : fd; }
+
+}  // namespace
+
+int os_stdin() { return standard(0); }
+int os_stdout() { return standard(1); }
+int os_stderr() { return standard(2); }
 
 bool os_standard_descriptors_open() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed_at_start[fd] = true;
     // open() takes the lowest free descriptor, which is this one.
     int null_fd;
     do null_fd = open("/dev/null", O_RDWR);

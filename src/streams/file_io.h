@@ -34,14 +34,18 @@ int os_close(int fd);
 int os_delete(const char* path);
 
 // Standard input, output and error, set up so that no byte is translated on
-// its way in or out; -1 when the one asked for cannot be had.
+// its way in or out; -1 when the one asked for cannot be had, as when it was
+// closed when the program started (see os_standard_descriptors_open).
 int os_stdin();
 int os_stdout();
 int os_stderr();
 
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where they
 // are closed, so that no file the program opens later takes one of them and
-// receives what is meant for standard output. True when they are.
+// receives what is meant for standard output. True when they are. One that
+// was closed stays unusable as a standard stream all the same: os_stdin,
+// os_stdout and os_stderr give -1 for it, so that "-" does not read the null
+// device as an empty page or write into it.
 bool os_standard_descriptors_open();
 
 #endif  // ZEB_STREAMS_FILE_IO_H_

@@ -10,20 +10,10 @@ constexpr unsigned char kSUB = 0x1A;
 
 }  // namespace
 
-ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool final, bool is_device,
-                             unsigned char* out) {
-  if (is_device) {
-    // On a character device or a pipe the first 0x1A ends the data.
-    const void* sub = std::memchr(in, kSUB, n);
-    if (sub) {
-      n = static_cast<size_t>(static_cast<const unsigned char*>(sub) - in);
-      final = true;
-    }
-  }
+ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool final, unsigned char* out) {
   unsigned char* const start = out;
   // Looked at before any byte is stored: filtering in place may overwrite it.
-  // (A device's data has no 0x1A left.)
-  const bool sub_ends_chunk = !is_device && n > 0 && in[n - 1] == kSUB;
+  const bool sub_ends_chunk = n > 0 && in[n - 1] == kSUB;
   size_t i = 0;
   if (*held >= 0) {
     unsigned char h = static_cast<unsigned char>(*held);
@@ -66,8 +56,8 @@ ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool 
       i += 1;
     }
   }
-  // A 0x1A that ends a chunk of a disk file may be the file's last byte,
-  // which is not data: the next chunk tells.
+  // A 0x1A that ends a chunk may be the file's last byte, which is not data:
+  // the next chunk tells.
   if (sub_ends_chunk) {
     --out;
     if (!final) *held = kSUB;

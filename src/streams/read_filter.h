@@ -2,11 +2,12 @@
 // buffers. The disk reader hands it every chunk that it reads from a file
 // and delivers what comes back. Over the whole file, the bytes delivered are
 // the file's bytes with
-//   - a final 0x1A (Ctrl-Z, the end mark of old text files) dropped; on a
-//     character device or a pipe the first 0x1A ends the data instead, and
-//     nothing after it is delivered;
-//   - each CR LF turned into LF; every other byte, any other CR, NUL and
-//     0x80-0xFF included, unchanged.
+//   - a final 0x1A (Ctrl-Z, the end mark of old text files) dropped;
+//   - each CR LF turned into LF; every other byte, any other CR, NUL, 0x1A
+//     and 0x80-0xFF included, unchanged.
+// The rule is the same for every kind of file: a pipe, a terminal or any
+// other device is read as a disk file of the bytes it gives, its end known
+// when a read finds nothing more.
 // How the file is cut into chunks never changes a byte delivered.
 #ifndef ZEB_STREAMS_READ_FILTER_H_
 #define ZEB_STREAMS_READ_FILTER_H_
@@ -34,11 +35,7 @@ struct ReadFilterResult {
 // finds nothing more passes the empty chunk (n == 0) with `final`. The data
 // then ends: a held CR is delivered, a held 0x1A dropped.
 //
-// `is_device` says that the file is a character device or a pipe; it must be
-// the same for every chunk of a file.
-//
 // After a result with `ended`, *held is -1 and no byte is kept back.
-ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool final, bool is_device,
-                             unsigned char* out);
+ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool final, unsigned char* out);
 
 #endif  // ZEB_STREAMS_READ_FILTER_H_

@@ -174,7 +174,6 @@ bool take_descriptor(Stream* s, int fd, const Mode& mode, bool empty) {
   if (ok && mode.writing && empty && info.is_regular && os_truncate(fd) != 0) ok = false;
   if (!ok) return false;
   s->fd = fd;
-  s->is_device = info.is_char_device || info.is_pipe;
   s->dev = info.volume;
   s->ino = info.index;
   s->ino_high = info.index_high;
@@ -220,7 +219,7 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
       if (n > 0) return got;
       continue;
     }
-    ReadFilterResult r = read_filter(dst + ahead, n, &s->held, n == 0, s->is_device, dst);
+    ReadFilterResult r = read_filter(dst + ahead, n, &s->held, n == 0, dst);
     if (r.ended) s->source_done = true;
     if (r.delivered > 0) return static_cast<long>(r.delivered);
   }

@@ -5,8 +5,9 @@
 // sees and stores are decided here:
 //   - work streams store and return every byte unchanged, whatever the mode;
 //   - a disk file in text mode stores each LF written as CR LF, and on reading
-//     turns CR LF into LF, keeps every other CR and drops a final 0x1A (on a
-//     character device or a pipe the first 0x1A ends the data);
+//     turns CR LF into LF, keeps every other CR and drops a final 0x1A (a
+//     pipe or a character device is read by the same rule, its last byte
+//     being the last one it gives);
 //   - a reader learns that the data has ended only from stream_at_end() after
 //     a read, never from the value read, so 0xFF is ordinary data.
 //
@@ -56,7 +57,6 @@ struct Stream {
   // Writing: wbuf[0, wlen) holds bytes as stored on disk (text mode already
   // applied), written out when full.
   int fd;
-  bool is_device;        // character device or pipe: first 0x1A ends the data
   bool standard;         // standard input or output: the descriptor stays open
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
@@ -95,9 +95,9 @@ struct Stream {
 Stream* stream_open(const char* name, const char* mode);
 
 // Opens standard input (mode "r" or "rb") or standard output ("w" or "wb")
-// as a disk Stream, read and written by the rules of the kind of file it is:
-// text mode as asked, a pipe or character device ending at its first 0x1A,
-// the same-file rule (standard output that is a file a Stream holds open is
+// as a disk Stream, read and written by the rules of a named file: text mode
+// as asked (a pipe or a terminal read as a disk file of the same bytes), the
+// same-file rule (standard output that is a file a Stream holds open is
 // refused, and a file opened later is refused when it is the one standard
 // input or output is). Unlike a named file, a regular file is never emptied
 // (whoever opened it decided that, and one opened for appending must stay

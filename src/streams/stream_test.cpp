@@ -628,27 +628,28 @@ TEST_F(DiskTest, LargeFileAcrossManyBuffers) {
   stream_close(r);
 }
 
-TEST_F(DiskTest, PipeDataEndsAtTheFirstSUB) {
-  const struct {
-    std::string sent;
-    std::string delivered;
-  } cases[] = {
-      {"ab\x1A" "cd", "ab"},
-      {"a\r\nb\r\x1A\n", "a\nb\r"},
-      {"ab", "ab"},
-      {"x\r", "x\r"},
-  };
-  for (const auto& c : cases) {
+// A pipe is read as a disk file of the bytes it gives: only a 0x1A that is
+// the last of them is dropped.
+TEST_F(DiskTest, APipeIsReadAsAFileOfTheSameBytes) {
+  const std::string cases[] = {"ab\x1A" "cd", "a\r\nb\r\x1A\n", "ab\x1A", "a\x1A\x1A", "ab", "x\r"};
+  for (const std::string& sent : cases) {
+    const std::string file = path("same.txt");
+    write_file(file, sent);
+    Stream* f = stream_open(file.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    const std::string from_file = drain(f);
+    stream_close(f);
+    EXPECT_EQ(show_bytes(from_file), show_bytes(read_rule(sent)));
     for (size_t chunk : {1, 0}) {
       int fds[2];
       ASSERT_EQ(pipe(fds), 0);
-      ASSERT_EQ(write(fds[1], c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+      ASSERT_EQ(write(fds[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
       close(fds[1]);
       stream_set_read_chunk_limit(chunk);
       std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
       Stream* r = stream_open(name.c_str(), "r");
       ASSERT_NE(r, nullptr);
-      EXPECT_EQ(show_bytes(drain(r)), show_bytes(c.delivered));
+      EXPECT_EQ(show_bytes(drain(r)), show_bytes(from_file)) << "chunks of " << chunk;
       stream_close(r);
       close(fds[0]);
     }
