@@ -18,13 +18,16 @@
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
 //     under --web, of lines that are not empty and hold no TAB or CR, with
 //     no byte up to the space at either end;
-//   - with a width the input chooses, every line fits it and no byte but
-//     blanks and line ends changes;
+//   - with a width the input chooses, every line fits it (under --web, when
+//     the page has no pre-formatted text) and no byte but blanks and line
+//     ends changes (under --web, nor the hyphens of soft hyphens and the
+//     length of rules);
 //   - the HTML file read from disk a few bytes at a time gives the same text
 //     as read whole;
 //   - for code pages 437 and 850, the text holds no CR and no NUL, does not
-//     begin with LF, never has three LFs in a row, is empty or ends with LF,
-//     and has no line longer than 10237 bytes;
+//     begin with LF, is empty or ends with LF, and never has three LFs in a
+//     row nor a line longer than 10237 bytes (under --web: no line ends in a
+//     blank and the text does not end with an empty line);
 //   - the same with the text decoded from an encoding the input chooses
 //     (UTF-8, windows-1252, or detected from the page as --from=auto does),
 //     and a page without bytes from 0x80 up gives the same text decoded as
@@ -174,12 +177,21 @@ void check_web_links(const std::string& links) {
   }
 }
 
-void check_text(const std::string& text) {
+void check_text(const std::string& text, bool web) {
   if (text.empty()) return;
   check(text.front() != '\n', "the text begins with LF");
   check(text.back() == '\n', "the text does not end with LF");
   check(text.find('\r') == std::string::npos, "the text holds a CR");
   check(text.find('\0') == std::string::npos, "the text holds a NUL");
+  if (web) {
+    // Laid out: br and pre may make empty lines in a row, and a paragraph
+    // is one line, but no line ends in a blank and the text does not end
+    // with an empty line.
+    check(text.find(" \n") == std::string::npos && text.find("\t\n") == std::string::npos,
+          "a line of the laid-out text ends in a blank");
+    check(text.size() < 2 || text[text.size() - 2] != '\n', "the laid-out text ends with an empty line");
+    return;
+  }
   check(text.find("\n\n\n") == std::string::npos, "the text holds three LFs in a row");
   size_t line_start = 0;
   for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
@@ -188,12 +200,23 @@ void check_text(const std::string& text) {
   }
 }
 
-// The text without its blanks and line ends.
-std::string without_blanks(const std::string& text) {
+// The text without its blanks and line ends; under web also without the
+// bytes that a width adds or takes away: the '-' of a soft hyphen where a
+// line breaks, and the horizontal line sign of a rule, as long as the width.
+std::string without_blanks(const std::string& text, bool web) {
   std::string out;
   for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n') out += c;
+    if (c != ' ' && c != '\t' && c != '\n' && !(web && (c == '-' || c == '\xC4'))) out += c;
   return out;
+}
+
+// Whether the page may hold text that keeps its lines whatever the width.
+bool may_hold_preformatted(const std::string& html) {
+  std::string lower;
+  for (char c : html) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (const char* tag : {"<pre", "<listing", "<xmp", "<plaintext", "<textarea"})
+    if (lower.find(tag) != std::string::npos) return true;
+  return false;
 }
 
 // The text at a width: every line fits it (a TAB goes on to the next
@@ -202,14 +225,16 @@ std::string without_blanks(const std::string& text) {
 void check_wrapped(const std::string& html, RunPlan plan, const std::string& text, unsigned width) {
   plan.wrap_width = width;
   std::string wrapped = convert(html, plan, false).text;
+  const bool fits = !plan.web || !may_hold_preformatted(html);
   size_t column = 0;
   for (char c : wrapped) {
     column = c == '\n' ? 0 : c == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
-    check(column <= width, "a wrapped line is wider than the width");
+    check(!fits || column <= width, "a wrapped line is wider than the width");
   }
-  check(without_blanks(wrapped) == without_blanks(text), "wrapping changed a byte other than a blank");
+  check(without_blanks(wrapped, plan.web) == without_blanks(text, plan.web),
+        "wrapping changed a byte other than a blank");
   check(wrapped.empty() || wrapped.front() != '\n', "the wrapped text begins with LF");
-  check(wrapped.find("\n\n\n") == std::string::npos, "the wrapped text holds three LFs in a row");
+  check(plan.web || wrapped.find("\n\n\n") == std::string::npos, "the wrapped text holds three LFs in a row");
 }
 
 // Pass 1 reads the HTML file in chunks straight into its work stream; the
@@ -261,9 +286,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t code_page : {437u, 850u}) {
     decoding.code_page = plan.code_page = code_page;
     std::string decoded = convert(html, decoding, false).text;
-    check_text(decoded);
+    check_text(decoded, plan.web);
     std::string text = convert(html, plan, false).text;
-    check_text(text);
+    check_text(text, plan.web);
     check(!ascii || decoded == text, "decoding changed a page without bytes from 0x80 up");
   }
   plan.code_page = 437;

@@ -33,7 +33,26 @@ void place(Lines* l) {
   l->text.reserve(l->limit + kShortWord + 2);
 }
 
+// A marker that leaves no room for text beside it within half the width
+// ("mmmdccclxxxviii." on 20 columns) goes on lines of its own, cut at the
+// width like any word; the item's text follows at the indent.
+bool marker_too_long(const Lines& l) { return l.width != 0 && l.marker_size + 1 > l.indent_cap; }
+
+void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen);
+
+void write_marker_alone(Lines* l) {
+  const unsigned char* m = reinterpret_cast<const unsigned char*>(l->marker);
+  size_t n = l->marker_size;
+  l->marker_size = 0;
+  l->column = 0;
+  for (size_t part; n > 0; m += part, n -= part) {
+    part = n < l->width ? n : l->width;
+    write_line(l, m, part, false);
+  }
+}
+
 void begin(Lines* l) {
+  if (marker_too_long(*l)) write_marker_alone(l);
   place(l);
   l->begun = true;
 }
@@ -206,7 +225,9 @@ void pre_line_end(Lines* l) {
 }
 
 void end_line(Lines* l) {
-  while (l->text.size != 0 && is_blank(l->text.back())) l->text.pop_back();
+  // No-break spaces at the end of a line are as blank as spaces: a line of
+  // nothing but them is no line.
+  while (l->text.size != 0 && (is_blank(l->text.back()) || l->text.back() == kNoBreakMark)) l->text.pop_back();
   if (l->text.size != 0 || l->started) write_line(l, l->text.data, l->text.size, false);
   reset_line(l);
 }
@@ -227,6 +248,10 @@ void set_marker(Lines* l, const char* marker, size_t n) {
 void end_item(Lines* l) {
   if (l->marker_size == 0) return;
   end_line(l);
+  if (marker_too_long(*l)) {
+    write_marker_alone(l);
+    return;
+  }
   l->column = begin_column(*l);
   write_line(l, nullptr, 0, false);
 }
