@@ -7,12 +7,27 @@
 
 namespace {
 
-void put_spaces(Appender* out, size_t n) {
+void emit(Lines* l, const unsigned char* bytes, size_t n) {
+  if (n == 0) return;
+  if (l->memory) l->memory->append(bytes, n);
+  else append_bytes(l->out, bytes, n);
+}
+
+void emit_byte(Lines* l, unsigned char c) {
+  if (l->memory) l->memory->push_back(c);
+  else append_byte(l->out, c);
+}
+
+void put_spaces(Lines* l, size_t n) {
+  if (l->memory) {
+    l->memory->append_copies(' ', n);
+    return;
+  }
   while (n > 0) {
     size_t part = n < kAppendStage ? n : kAppendStage;
-    unsigned char* o = append_room(out, part);
+    unsigned char* o = append_room(l->out, part);
     std::memset(o, ' ', part);
-    out->cur += part;
+    l->out->cur += part;
     n -= part;
   }
 }
@@ -30,7 +45,9 @@ unsigned begin_column(const Lines& l) {
 void place(Lines* l) {
   l->column = begin_column(*l);
   l->limit = l->width == 0 ? kHandOn : l->width > l->column + 1 ? l->width - l->column : 1;
-  l->text.reserve(l->limit + kShortWord + 2);
+  // An unfilled line starts small: table cells are measured unfilled, and
+  // most are short.
+  l->text.reserve((l->width == 0 ? 256 : l->limit) + kShortWord + 2);
 }
 
 // A marker that leaves no room for text beside it within half the width
@@ -62,19 +79,19 @@ void begin(Lines* l) {
 void write_prefix(Lines* l, bool has_text) {
   if (l->any_line) {
     size_t empty = l->owed_empty + (l->owed_margin ? 1 : 0);
-    for (size_t i = 0; i < empty; ++i) append_byte(l->out, '\n');
+    for (size_t i = 0; i < empty; ++i) emit_byte(l, '\n');
   }
   l->owed_empty = 0;
   l->owed_margin = false;
   l->any_line = true;
   size_t marker = l->marker_size;
   if (marker == 0) {
-    if (has_text) put_spaces(l->out, l->column);
+    if (has_text) put_spaces(l, l->column);
     return;
   }
-  put_spaces(l->out, l->column - 1 - marker);
-  append_bytes(l->out, reinterpret_cast<const unsigned char*>(l->marker), marker);
-  if (has_text) append_byte(l->out, ' ');
+  put_spaces(l, l->column - 1 - marker);
+  emit(l, reinterpret_cast<const unsigned char*>(l->marker), marker);
+  if (has_text) emit_byte(l, ' ');
   l->marker_size = 0;
 }
 
@@ -82,10 +99,10 @@ void write_prefix(Lines* l, bool has_text) {
 void write_text(Lines* l, const unsigned char* text, size_t n) {
   if (n == 0) return;
   if (!l->no_break) {
-    append_bytes(l->out, text, n);
+    emit(l, text, n);
     return;
   }
-  for (size_t i = 0; i < n; ++i) append_byte(l->out, text[i] == kNoBreakMark ? l->no_break_space : text[i]);
+  for (size_t i = 0; i < n; ++i) emit_byte(l, text[i] == kNoBreakMark ? l->no_break_space : text[i]);
 }
 
 // Writes a whole line of `n` bytes of text (and a '-' after them); the
@@ -94,8 +111,8 @@ void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
   while (n > 0 && !hyphen && (is_blank(text[n - 1]) || text[n - 1] == kNoBreakMark)) --n;
   if (!l->started) write_prefix(l, n != 0 || hyphen);
   write_text(l, text, n);
-  if (hyphen) append_byte(l->out, '-');
-  append_byte(l->out, '\n');
+  if (hyphen) emit_byte(l, '-');
+  emit_byte(l, '\n');
   l->started = false;
 }
 
@@ -161,8 +178,9 @@ void add_break(Lines* l, bool hyphen) {
 
 }  // namespace
 
-void lines_open(Lines* l, Appender* out, unsigned width) {
+void lines_open(Lines* l, Appender* out, unsigned width, GrowArray<unsigned char>* memory) {
   l->out = out;
+  l->memory = memory;
   l->width = width;
   l->indent_cap = (width == 0 ? kWebWidth : width) / 2;
 }
@@ -191,19 +209,48 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   }
 }
 
+void note_words(Lines* l, const unsigned char* bytes, size_t n) {
+  size_t column = l->indent < l->indent_cap ? l->indent : l->indent_cap;
+  size_t word = 0;
+  for (size_t i = 0; i <= n; ++i) {
+    if (i < n && bytes[i] != ' ') {
+      ++word;
+      continue;
+    }
+    if (column + word > l->widest_word) l->widest_word = column + word;
+    word = 0;
+  }
+}
+
 void put_no_break_space(Lines* l) {
+  if (l->record) {
+    record(l->record, FlowOp::kNoBreakSpace, nullptr, 0, 0, l->no_break_space);
+    return;
+  }
   static const unsigned char kMark[kShortWord] = {kNoBreakMark};
   put_word(l, kMark, 1);
   l->no_break = true;
 }
 
-void put_soft_hyphen(Lines* l) { add_break(l, true); }
-void put_zero_width_space(Lines* l) { add_break(l, false); }
+void put_soft_hyphen(Lines* l) {
+  if (l->record) record(l->record, FlowOp::kSoftHyphen);
+  else add_break(l, true);
+}
+
+void put_zero_width_space(Lines* l) {
+  if (l->record) record(l->record, FlowOp::kZeroWidthSpace);
+  else add_break(l, false);
+}
 
 void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
+  if (l->record) {
+    record(l->record, FlowOp::kPreText, bytes, n);
+    return;
+  }
   if (!l->begun) begin(l);
   l->text.append(bytes, n);
+  if (l->measuring && l->column + l->text.size > l->widest_word) l->widest_word = l->column + l->text.size;
   if (l->text.size > kHandOn) {
     // The blanks at the end stay, as they go if the line ends after them.
     size_t keep = 0;
@@ -213,6 +260,10 @@ void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
 }
 
 void pre_line_end(Lines* l) {
+  if (l->record) {
+    record(l->record, FlowOp::kPreLineEnd);
+    return;
+  }
   while (l->text.size != 0 && is_blank(l->text.back())) l->text.pop_back();
   if (l->text.size == 0 && !l->started) {
     if (l->marker_size != 0) end_item(l);
@@ -225,6 +276,10 @@ void pre_line_end(Lines* l) {
 }
 
 void end_line(Lines* l) {
+  if (l->record) {
+    record(l->record, FlowOp::kEndLine);
+    return;
+  }
   // No-break spaces at the end of a line are as blank as spaces: a line of
   // nothing but them is no line.
   while (l->text.size != 0 && (is_blank(l->text.back()) || l->text.back() == kNoBreakMark)) l->text.pop_back();
@@ -233,12 +288,21 @@ void end_line(Lines* l) {
 }
 
 void line_break(Lines* l) {
+  if (l->record) {
+    record(l->record, FlowOp::kLineBreak);
+    return;
+  }
   if (l->text.size != 0 || l->started) end_line(l);
   else if (l->marker_size != 0) end_item(l);
   else ++l->owed_empty;
 }
 
 void set_marker(Lines* l, const char* marker, size_t n) {
+  if (l->record) {
+    record(l->record, FlowOp::kMarker, nullptr, n, static_cast<uint32_t>(l->record->chars.size));
+    l->record->chars.append(marker, n);
+    return;
+  }
   end_item(l);
   if (n > kLongestMarker) n = kLongestMarker;
   std::memcpy(l->marker, marker, n);
@@ -246,6 +310,10 @@ void set_marker(Lines* l, const char* marker, size_t n) {
 }
 
 void end_item(Lines* l) {
+  if (l->record) {
+    record(l->record, FlowOp::kEndItem);
+    return;
+  }
   if (l->marker_size == 0) return;
   end_line(l);
   if (marker_too_long(*l)) {
@@ -257,6 +325,10 @@ void end_item(Lines* l) {
 }
 
 void put_rule(Lines* l, unsigned char sign) {
+  if (l->record) {
+    record(l->record, FlowOp::kRule, nullptr, 0, 0, sign);
+    return;
+  }
   end_line(l);
   end_item(l);
   owe_margin(l);
@@ -264,8 +336,8 @@ void put_rule(Lines* l, unsigned char sign) {
   unsigned right = l->width == 0 ? kWebWidth : l->width;
   size_t n = right > l->column ? right - l->column : 1;
   write_prefix(l, true);
-  for (size_t i = 0; i < n; ++i) append_byte(l->out, sign);
-  append_byte(l->out, '\n');
+  for (size_t i = 0; i < n; ++i) emit_byte(l, sign);
+  emit_byte(l, '\n');
   owe_margin(l);
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "bytes/grow_array.h"
+#include "layout/flow.h"
 #include "layout/list_marker.h"
 #include "streams/appender.h"
 
@@ -33,7 +34,15 @@ constexpr size_t kHandOn = 64 * 1024;
 constexpr unsigned char kNoBreakMark = 0;
 
 struct Lines {
-  Appender* out;
+  Appender* out;        // where the lines go, or, when null, to `memory`
+  GrowArray<unsigned char>* memory = nullptr;
+  // When set, every call below is recorded there instead of laid out (the
+  // content of a table cell, laid out once the table is complete).
+  Flow* record = nullptr;
+  // When set, the widest word seen, with its line's indent, is kept in
+  // `widest_word`: the narrowest a table column holding this text can be.
+  bool measuring = false;
+  size_t widest_word = 0;
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
   unsigned char no_break_space = ' ';  // the byte a no-break space shows as
@@ -45,8 +54,7 @@ struct Lines {
   size_t marker_size = 0;  // 0: none
 
   // The line being filled: its text after the indent. It may break at its
-  // spaces (one between words, two between table cells) and at the soft
-  // hyphens and zero-width spaces in `breaks`.
+  // spaces and at the soft hyphens and zero-width spaces in `breaks`.
   struct Break {
     size_t at;    // offset in `text`
     bool hyphen;  // a soft hyphen, which shows '-' where the line breaks
@@ -58,7 +66,7 @@ struct Lines {
   bool begun = false;    // it has text, or keeps white space (pre)
   bool started = false;  // its first part is written already (a long unfilled line)
   bool no_break = false;  // its text holds a kNoBreakMark
-  unsigned char space = 0;  // spaces owed before the next word: 1, or 2 between table cells
+  unsigned char space = 0;  // a space owed before the next word
 
   // Empty lines owed before the next line: those of br and pre, and one for
   // a block's margin (margins in a row give one, not their sum).
@@ -67,8 +75,9 @@ struct Lines {
   bool any_line = false;  // a line was written
 };
 
-// Starts the lines of a text written through `out`; `width` 0 fills no line.
-void lines_open(Lines* l, Appender* out, unsigned width);
+// Starts the lines of a text written through `out` (null: to `memory`);
+// `width` 0 fills no line.
+void lines_open(Lines* l, Appender* out, unsigned width, GrowArray<unsigned char>* memory = nullptr);
 
 // Bytes of a word, with kShortWord bytes readable at `bytes`: no break
 // opportunity inside them. A word longer than the room on a line is cut
@@ -91,7 +100,13 @@ inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
 // `bytes`): the spaces are where the line may break; one at either end
 // collapses with the white space around it.
 inline void put_space(Lines* l);
+void note_words(Lines* l, const unsigned char* bytes, size_t n);
 inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
+  if (l->record) {
+    record(l->record, FlowOp::kText, bytes, n);
+    return;
+  }
+  if (l->measuring) note_words(l, bytes, n);
   if (bytes[0] == ' ') {
     put_space(l);
     ++bytes;
@@ -104,11 +119,15 @@ inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
 // Collapsible white space: one space between the words around it, none at
 // the start or end of a line.
 inline void put_space(Lines* l) {
-  if (l->text.size != 0 && l->space == 0) l->space = 1;
-}
-// The space between two cells of a table row: two columns.
-inline void put_cell_gap(Lines* l) {
-  if (l->text.size != 0) l->space = 2;
+  if (!l->record) {
+    if (l->text.size != 0 && l->space == 0) l->space = 1;
+    return;
+  }
+  // Recorded only where a word or a space may follow it: white space
+  // between a table's tags is most of a big table's.
+  const GrowArray<FlowEvent>& e = l->record->events;
+  if (e.size != 0 && (e.back().op == FlowOp::kText || e.back().op == FlowOp::kNoBreakSpace))
+    record(l->record, FlowOp::kSpace);
 }
 // A no-break space: a word byte that shows as `no_break_space`.
 void put_no_break_space(Lines* l);
@@ -128,7 +147,15 @@ void end_line(Lines* l);
 // br: ends the line, or, where none has begun, makes an empty line.
 void line_break(Lines* l);
 // One empty line before whatever comes next.
-inline void owe_margin(Lines* l) { l->owed_margin = true; }
+inline void owe_margin(Lines* l) {
+  if (l->record) record(l->record, FlowOp::kMargin);
+  else l->owed_margin = true;
+}
+// The indent of the lines that begin from now on.
+inline void set_indent(Lines* l, unsigned indent) {
+  if (l->record && indent != l->indent) record(l->record, FlowOp::kIndent, nullptr, 0, indent);
+  l->indent = indent;
+}
 // The marker of a list item, which its first line will begin with; a marker
 // still waiting (an item with no text) is written on a line of its own.
 void set_marker(Lines* l, const char* marker, size_t n);

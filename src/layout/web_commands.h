@@ -8,6 +8,8 @@
 //   NUL '>' row        its end tag
 //   NUL 'n' [-]digits ';'   right after an ol or li start tag: its start or
 //                      value attribute, as a number
+//   NUL 'c' digits ';' right after a td or th start tag: its colspan
+//   NUL 's' digits ';' right after a td or th start tag: its rowspan
 //   NUL 'r'            right after an ol start tag: reversed
 //   NUL 't' c          right after an ol start tag: type="c" (1 a A i I)
 //   NUL '|'            a tag that leaves nothing: text on both sides of it
@@ -24,6 +26,8 @@ constexpr unsigned char kStartTag = '<';
 constexpr unsigned char kEndTag = '>';
 constexpr unsigned char kNumberAttribute = 'n';
 constexpr unsigned char kReversedAttribute = 'r';
+constexpr unsigned char kColspanAttribute = 'c';
+constexpr unsigned char kRowspanAttribute = 's';
 constexpr unsigned char kTypeAttribute = 't';
 constexpr unsigned char kCut = '|';
 constexpr unsigned char kSoftHyphen = '-';

@@ -1,6 +1,8 @@
 #include "layout/web_layout.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "bytes/ascii.h"
 #include "bytes/grow_array.h"
@@ -8,6 +10,7 @@
 #include "bytes/vec.h"
 #include "layout/lines.h"
 #include "layout/list_marker.h"
+#include "layout/table.h"
 #include "layout/web_commands.h"
 #include "layout/web_elements.h"
 #include "streams/appender.h"
@@ -48,16 +51,15 @@ struct Open {
   int32_t stop;      // the nearest that is not div, p or address: where li, dd and dt look for one to end
   int32_t list;      // ul, ol, menu or dir
   int32_t table;
-  int32_t cell;      // td or th
-  int32_t cells_of;  // tr or table: where its cells are counted
+  Table* grid;       // a table laid out as a grid: the one being read
+  Table* in_grid;    // a row, cell or caption of such a table: that table
   uint32_t lists;    // ul, ol, menu and dir
   uint32_t term_lists;  // dl
   uint32_t pres;     // pre-formatted
-  // A list: the next item's number and how it goes on; a row: its cells.
+  // A list: the next item's number and how it goes on.
   int64_t counter;
   int64_t step;
   char type;  // an ol's type ('1', 'a', 'A', 'i', 'I'); 0 for bullets
-  uint32_t cells;
 };
 
 // What a start tag's attribute commands tell.
@@ -66,6 +68,8 @@ struct Attributes {
   int64_t number = 0;
   bool reversed = false;
   char type = '1';
+  uint32_t colspan = 1;
+  uint32_t rowspan = 1;
 };
 
 struct Layout {
@@ -74,11 +78,10 @@ struct Layout {
   int32_t top_of_row[kWebElementCount];
   const unsigned char* end;
   bool skip_newline = false;  // a line break here is the one right after a pre's start tag
-  // A table cell's blocks (see flows_in_cell): whether the cell has had no
-  // text yet, and the line break (and margin) a block of it left owed.
-  bool cell_fresh = false;
-  bool cell_break_owed = false;
-  bool cell_margin_owed = false;
+  // Tables being read as grids, the outermost first; while there is one,
+  // the lines record what comes, and the input is kept whole.
+  uint32_t grids_open = 0;
+  bool failed = false;  // memory ran out for a table
   // The item counts of the reversed ols without a start, in page order,
   // counted once the first of them is met.
   GrowArray<int64_t> reversed_counts;
@@ -95,48 +98,39 @@ int32_t nearest(const Layout& l) {
   return l.open.empty() ? kNone : l.open.back().*Field;
 }
 
-void set_indent(Layout& l) { l.lines.indent = l.open.empty() ? 0 : l.open.back().indent; }
+void set_indent(Layout& l) { set_indent(&l.lines, l.open.empty() ? 0 : l.open.back().indent); }
 
 bool in_pre(const Layout& l) { return !l.open.empty() && l.open.back().pres > 0; }
 
-// Whether an element (whose chains are `o`'s) is a paragraph or division
-// of a table cell. Until tables are laid out in columns, a cell's text
-// stays on its row's line: such a block breaks the line only between two
-// runs of the cell's text, not before its first or after its last.
-bool flows_in_cell(const Open& o) {
-  return o.cell > o.table && (o.role == Role::kBlock || o.role == Role::kParagraph || o.role == Role::kHeading);
-}
-
 // Where a block begins or ends: the line ends and its margin is owed. A cell
 // itself is no block.
-void block_edge(Layout& l, const Open& o, bool opening) {
-  if (o.role == Role::kCell) {
-    l.cell_fresh = opening;
-    l.cell_break_owed = l.cell_margin_owed = false;
-    return;
-  }
-  if (flows_in_cell(o)) {
-    if (opening && l.cell_fresh) {
-      put_space(&l.lines);
-    } else {
-      l.cell_break_owed = true;
-      l.cell_margin_owed = l.cell_margin_owed || o.margin;
-    }
-    return;
-  }
-  l.cell_break_owed = l.cell_margin_owed = false;
+void block_edge(Layout& l, const Open& o) {
+  // A cell is no block, nor is a row of a grid, which lays its rows out.
+  if (o.role == Role::kCell || (o.role == Role::kRow && o.in_grid)) return;
   end_line(&l.lines);
   if (o.margin) owe_margin(&l.lines);
 }
 
-// Text comes: a break a cell's block left owed is made now.
-void settle_cell_break(Layout& l) {
-  l.cell_fresh = false;
-  if (!l.cell_break_owed) return;
-  l.cell_break_owed = false;
-  end_line(&l.lines);
-  if (l.cell_margin_owed) owe_margin(&l.lines);
-  l.cell_margin_owed = false;
+// Makes `flow` (null: the lines themselves) where what follows goes. A flow
+// is played back from the indent its lines begin with, `indent`.
+void record_into(Layout& l, Flow* flow, unsigned indent) {
+  l.lines.record = flow;
+  l.lines.indent = indent;
+}
+
+// A table read as a grid ends: laid out at once when it is the outermost,
+// else kept in the flow of the cell around it.
+void end_grid(Layout& l, Table* t) {
+  --l.grids_open;
+  record_into(l, t->outer, l.lines.indent);
+  if (t->outer) {
+    record_table(t->outer, t);
+    return;
+  }
+  play_table(t, &l.lines);
+  l.failed = l.failed || table_failed(*t);
+  table_release(t);
+  std::free(t);
 }
 
 // Closes the open element on top.
@@ -145,7 +139,12 @@ void pop(Layout& l) {
   l.open.pop_back();
   l.top_of_row[o.row] = o.same_row;
   if (o.role == Role::kItem) end_line(&l.lines), end_item(&l.lines);
-  block_edge(l, o, false);
+  if (o.grid) end_grid(l, o.grid);
+  else if (o.in_grid && (o.role == Role::kCell || o.role == Role::kCaption)) {
+    if (o.role == Role::kCell) table_end_cell(o.in_grid);
+    record_into(l, &o.in_grid->before, l.open.empty() ? 0 : l.open.back().indent);
+  }
+  block_edge(l, o);
   set_indent(l);
 }
 
@@ -174,6 +173,50 @@ unsigned mark_item(Layout& l, const Attributes& a, unsigned list_indent) {
 
 int64_t count_reversed_items(Layout& l, const unsigned char* from);
 
+// Tables nested deeper than this are laid out as plain blocks, each cell's
+// content on lines of its own, so that every byte of a page is laid out a
+// bounded number of times.
+constexpr uint32_t kDeepestGrid = 8;
+
+// A table, row, cell or caption that begins: where what follows it is
+// recorded.
+void start_grid_part(Layout& l, Open& o, const Attributes& a) {
+  if (o.row == kTable) {
+    if (l.grids_open >= kDeepestGrid) return;
+    void* memory = std::malloc(sizeof(Table));
+    if (!memory) {
+      l.failed = true;
+      return;
+    }
+    Table* t = new (memory) Table();
+    t->outer = l.lines.record;
+    o.grid = t;
+    ++l.grids_open;
+    record_into(l, &t->before, o.indent);
+    return;
+  }
+  Table* t = o.in_grid;
+  if (!t) {
+    // A cell of a table laid out as blocks, or of none: a space apart.
+    if (o.role == Role::kCell) put_space(&l.lines);
+    return;
+  }
+  if (o.role == Role::kRow) {
+    table_start_row(t);
+  } else if (o.role == Role::kCell) {
+    TableCell* cell = table_add_cell(t, a.colspan, a.rowspan);
+    if (!cell) {
+      l.failed = true;
+      return;
+    }
+    // A cell's lines begin at its own left edge.
+    o.indent = 0;
+    record_into(l, &t->cells_flow, 0);
+  } else if (o.role == Role::kCaption) {
+    record_into(l, &t->caption, o.indent);
+  }
+}
+
 void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   const WebElement& e = kWebElements[row];
   // An element that finds no memory is not opened; the text is then
@@ -195,8 +238,6 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   o.stop = row == kP || row == kDiv || row == kAddress ? (parent ? parent->stop : kNone) : index;
   o.list = e.role == Role::kList ? index : parent ? parent->list : kNone;
   o.table = row == kTable ? index : parent ? parent->table : kNone;
-  o.cell = row == kTd || row == kTh ? index : parent ? parent->cell : kNone;
-  o.cells_of = row == kTable || row == kTr ? index : parent ? parent->cells_of : kNone;
   switch (e.role) {
     case Role::kParagraph:
     case Role::kHeading:
@@ -233,9 +274,11 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
     default:
       break;
   }
-  block_edge(l, o, true);
+  if (e.role == Role::kRow || e.role == Role::kCell || e.role == Role::kCaption)
+    o.in_grid = o.table == kNone ? nullptr : l.open[o.table].grid;
+  block_edge(l, o);
   if (e.role == Role::kItem) o.indent = mark_item(l, a, o.indent);
-  if (e.role == Role::kCell && o.cells_of != kNone && l.open[o.cells_of].cells++ > 0) put_cell_gap(&l.lines);
+  start_grid_part(l, o, a);
   l.top_of_row[row] = index;
   l.open.push_back(o);
   set_indent(l);
@@ -343,7 +386,7 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
     } else if (c == kTypeAttribute && end - p >= 3) {
       a->type = static_cast<char>(p[2]);
       p += 3;
-    } else if (c == kNumberAttribute) {
+    } else if (c == kNumberAttribute || c == kColspanAttribute || c == kRowspanAttribute) {
       p += 2;
       bool negative = p < end && *p == '-';
       p += negative;
@@ -351,8 +394,10 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
       for (; p < end && is_digit(*p); ++p)
         if (v < (int64_t{1} << 40)) v = v * 10 + (*p - '0');
       if (p < end && *p == ';') ++p;
-      a->has_number = true;
-      a->number = negative ? -v : v;
+      uint32_t span = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+      if (c == kColspanAttribute) a->colspan = span;
+      else if (c == kRowspanAttribute) a->rowspan = span;
+      else a->has_number = true, a->number = negative ? -v : v;
     } else {
       break;
     }
@@ -422,7 +467,6 @@ const unsigned char* command(Layout& l, const unsigned char* p) {
       return p + 2;
     case kNoBreakSpace:
       if (l.end - p < 3) return l.end;
-      settle_cell_break(l);
       l.lines.no_break_space = p[2];
       if (in_pre(l)) put_pre_text(&l.lines, p + 2, 1);
       else put_no_break_space(&l.lines);
@@ -472,7 +516,6 @@ const unsigned char* white_space(Layout& l, const unsigned char* p) {
 
 void text(Layout& l, const unsigned char* p, size_t n) {
   l.skip_newline = false;
-  settle_cell_break(l);
   if (in_pre(l)) put_pre_text(&l.lines, p, n);
   else put_word(&l.lines, p, n);
 }
@@ -507,10 +550,7 @@ const unsigned char* fill_words(Layout& l, const unsigned char* p) {
         break;
       }
     }
-    if (q > p) {
-      l.cell_fresh = false;
-      put_text(&l.lines, p, static_cast<size_t>(q - p));
-    }
+    if (q > p) put_text(&l.lines, p, static_cast<size_t>(q - p));
     if (q == l.end || !is_html_space(*q)) return q;
     do ++q;
     while (q < l.end && is_html_space(*q));
@@ -551,7 +591,7 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
     if (in_pre(l)) {
       p = fill_pre(l, p);
       if (p == l.end) break;
-    } else if (!l.cell_break_owed && !l.skip_newline) {
+    } else if (!l.skip_newline) {
       p = fill_words(l, p);
       if (p == l.end) break;
     }
@@ -565,10 +605,11 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
       text(l, q, 1);
       p = q + 1;
     }
-    whole_input_passed(&in, p);
+    // A table's cells keep pointing into the input until it is laid out.
+    if (l.grids_open == 0) whole_input_passed(&in, p);
   }
   while (!l.open.empty()) pop(l);
-  bool complete = lines_close(&l.lines) && !l.open.failed;
+  bool complete = lines_close(&l.lines) && !l.open.failed && !l.failed;
   l.open.release();
   l.reversed_counts.release();
   appender_close(&out);

@@ -4,6 +4,7 @@
 #include "layout/web_layout.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,37 @@ TEST(WebLayout, PreRulesAndTables) {
       {"plaintext takes the rest of the page", "a<plaintext><b>&lt;</b>", "a\n\n<b>&lt;</b>\n"},
       {"hr: a line to the width, with margins", "a<hr>b", "a\n\n" + kRule80 + "\n\nb\n"},
       {"hr at the indent", "<blockquote><hr></blockquote>", "    " + std::string(76, '\xC4') + "\n"},
-      {"table rows are lines, cells two spaces apart, caption above",
-       "<table><caption>Cap</caption><tr><th>A<th>B<tr><td>1<td></td><td>3</table>x", "Cap\nA  B\n1  3\n\nx\n"},
-      {"cells without rows", "<table><td>a<td>b</table>", "a  b\n"},
-      {"a cell's paragraphs stay on the row's line, but between two of them",
-       "<table><tr><td><p>a</p></td><td><div>b</div><p>c</p></td></tr><tr><td>d</table>", "a  b\n\nc\nd\n"},
+  });
+}
+
+TEST(WebLayout, Tables) {
+  check({
+      {"columns as wide as their widest cell, two spaces apart, caption above",
+       "<table><caption>Sizes</caption><tr><th>Length<th>Signed<th>Unsigned<tr><td>8-bit<td>i8<td>u8"
+       "<tr><td>16-bit<td>i16<td>u16</table>x",
+       "Sizes\nLength  Signed  Unsigned\n8-bit   i8      u8\n16-bit  i16     u16\n\nx\n"},
+      {"missing cells are empty, nothing trails", "<table><tr><td>a<td><td>c<tr><td>dd</table>", "a     c\ndd\n"},
+      {"cells without rows, text outside cells before the table", "<table>x<td>a<td>b</table>", "x\na  b\n"},
+      {"a row is as tall as its tallest cell; cells hold blocks",
+       "<table><tr><td><p>a</p><p>b</p><td><ul><li>c<li>d</ul><tr><td>e<td>f</table>",
+       "a  * c\n   * d\nb\ne  f\n"},
+      {"colspan takes the columns and the gap between them",
+       "<table><tr><td colspan=2>wide cell<td>x<tr><td>a<td>b<td>c</table>", "wide cell  x\na     b    c\n"},
+      {"rowspan leaves its place below empty", "<table><tr><td rowspan=2>r<td>a<tr><td>b<tr><td>c<td>d</table>",
+       "r  a\n   b\nc  d\n"},
+      {"spans past the end and of zero", "<table><tr><td colspan=0>a<td rowspan=99>b<tr><td>c</table>",
+       "a  b\nc\n"},
+      {"the widest column shrinks first and wraps",
+       "<table><tr><td>short<td>a long cell of many words here</table>", "short  a long cell\n       of many words\n       here\n",
+       20},
+      {"no column below its longest word while another is wider",
+       "<table><tr><td>aaaaaaaa bb<td>cccccccccc dd</table>", "aaaaaaaa  cccccccccc\nbb        dd\n", 20},
+      {"words cut when even the longest do not fit", "<table><tr><td>abcdefghijkl<td>mnopqrstuvwx</table>",
+       "abcdefgh  mnopqrst\nijkl      uvwx\n", 18},
+      {"nested tables inside their cell", "<table><tr><td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>e</table>",
+       "a  b  e\nc  d\n"},
+      {"layout tables are plain blocks", "<table><tr><td><p>one</p><tr><td>two</table>", "one\n\ntwo\n"},
+      {"rows and cells outside a table are plain text", "<tr><td>a<td>b</tr>c", "a b\nc\n"},
   });
 }
 
@@ -151,6 +178,48 @@ TEST(WebLayout, DeepAndLongPagesInLinearTime) {
   std::string pre = "<pre>" + std::string(50 << 20, 'p') + "\n\n" + "</pre>";
   text = lay_out(pre);
   EXPECT_EQ(text.size(), (50u << 20) + 1);
+}
+
+// Tables nested 10,000 deep, 100,000 rows, 10,000 columns and cells
+// spanning 99,999 columns: every word stays.
+TEST(WebLayout, HugeAndDeepTables) {
+  auto words = [](const std::string& text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); };
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "<table><tr><td>d";
+  EXPECT_EQ(words(lay_out(deep), 'd'), 10000u);
+  std::string rows = "<table>";
+  for (int i = 0; i < 100000; ++i) rows += "<tr><td>r<td>s";
+  EXPECT_EQ(words(lay_out(rows), 'r'), 100000u);
+  std::string columns = "<table><tr>";
+  for (int i = 0; i < 10000; ++i) columns += "<td>c";
+  columns += "<tr><td colspan=99999>w<td rowspan=99999>v</table>";
+  std::string text = lay_out(columns);
+  EXPECT_EQ(words(text, 'c'), 10000u);
+  EXPECT_EQ(words(text, 'w') + words(text, 'v'), 2u);
+  EXPECT_EQ(words(lay_out(columns, 0), 'c'), 10000u);
+}
+
+// Twenty times the rows take about twenty times the time, not four hundred:
+// the bound leaves room for the larger table's cache misses and for a busy
+// machine, and still fails a layout whose time grows with the square.
+TEST(WebLayout, TableTimeGrowsWithItsRows) {
+  auto page = [](int rows) {
+    std::string p = "<table>";
+    for (int i = 0; i < rows; ++i) p += "<tr><td>row " + std::to_string(i) + "<td>some text in a cell<td>x";
+    return p + "</table>";
+  };
+  auto seconds = [](const std::string& p) {
+    auto best = std::chrono::duration<double>::max();
+    for (int run = 0; run < 5; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      lay_out(p);
+      best = std::min<std::chrono::duration<double>>(best, std::chrono::steady_clock::now() - start);
+    }
+    return best.count();
+  };
+  const std::string small = page(2000), large = page(40000);
+  double ratio = seconds(large) / seconds(small);
+  EXPECT_LT(ratio, 150.0) << "40,000 rows took " << ratio << " times the time of 2,000";
 }
 
 }  // namespace

@@ -315,15 +315,17 @@ struct StartAttributes {
   int64_t number = 0;
   bool reversed = false;
   unsigned char type = 0;
+  int64_t colspan = -1;  // td and th; -1: none given
+  int64_t rowspan = -1;
 };
 
-void put_number(WebPass& w, int64_t n) {
+void put_number(WebPass& w, int64_t n, unsigned char kind = kNumberAttribute) {
   char digits[24];
   int len = 0;
   uint64_t v = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
   do digits[len++] = static_cast<char>('0' + v % 10);
   while ((v /= 10) != 0);
-  put_command(w, kNumberAttribute);
+  put_command(w, kind);
   if (n < 0) append_byte(&w.out, '-');
   while (len > 0) append_byte(&w.out, static_cast<unsigned char>(digits[--len]));
   append_byte(&w.out, ';');
@@ -332,7 +334,9 @@ void put_number(WebPass& w, int64_t n) {
 constexpr int kImg = web_element_row("IMG");
 constexpr int kOl = web_element_row("OL");
 constexpr int kLi = web_element_row("LI");
-static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0);
+constexpr int kTd = web_element_row("TD");
+constexpr int kTh = web_element_row("TH");
+static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0 && kTd >= 0 && kTh >= 0);
 
 // The start tag whose '<' is at `lt`, a letter after it; returns where
 // reading goes on.
@@ -347,6 +351,10 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
     if ((row == kOl && is_named(n, "START", 5)) || (row == kLi && is_named(n, "VALUE", 5)))
       if (!a.has_number) a.has_number = read_integer(v, &a.number);
     if (row == kOl && is_named(n, "REVERSED", 8)) a.reversed = true;
+    if ((row == kTd || row == kTh) && a.colspan < 0 && is_named(n, "COLSPAN", 7) && !read_integer(v, &a.colspan))
+      a.colspan = -1;
+    if ((row == kTd || row == kTh) && a.rowspan < 0 && is_named(n, "ROWSPAN", 7) && !read_integer(v, &a.rowspan))
+      a.rowspan = -1;
     if (row == kOl && !a.type && is_named(n, "TYPE", 4) && v.end - v.begin == 1) {
       unsigned char t = v.begin[0];
       if (t == '1' || t == 'a' || t == 'A' || t == 'i' || t == 'I') a.type = t;
@@ -365,6 +373,8 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
     put_tag(w, kStartTag, row);
     if (a.has_number) put_number(w, a.number);
     if (a.reversed) put_command(w, kReversedAttribute);
+    if (a.colspan >= 0) put_number(w, a.colspan, kColspanAttribute);
+    if (a.rowspan >= 0) put_number(w, a.rowspan, kRowspanAttribute);
     if (a.type) {
       put_command(w, kTypeAttribute);
       append_byte(&w.out, a.type);

@@ -1,0 +1,327 @@
+#include "layout/table.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+// Beyond this many columns a table is written cell by cell: a grid that
+// wide fits no console, and its bookkeeping would outgrow the page.
+constexpr uint32_t kWidestGrid = 20000;
+
+// The columns between two cells of a row.
+constexpr uint32_t kGap = 2;
+
+// A cell's lines once laid out: the bytes, and where each line starts.
+struct CellLines {
+  GrowArray<unsigned char> bytes;
+  GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
+};
+
+void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool measuring, CellLines* out,
+                  size_t* widest_word) {
+  Lines cell;
+  lines_open(&cell, nullptr, width, &out->bytes);
+  cell.measuring = measuring;
+  play_flow(t.cells_flow, c.first, c.end, &cell, 0);
+  lines_close(&cell);
+  if (widest_word) *widest_word = cell.widest_word;
+  for (size_t i = 0; i < out->bytes.size; ++i)
+    if (i == 0 || out->bytes[i - 1] == '\n') out->starts.push_back(static_cast<uint32_t>(i));
+  out->starts.push_back(static_cast<uint32_t>(out->bytes.size));
+}
+
+size_t line_count(const CellLines& c) { return c.starts.size - 1; }
+size_t line_size(const CellLines& c, size_t k) { return c.starts[k + 1] - c.starts[k] - 1; }
+
+// Columns a TAB in a cell goes on to the next multiple of: a cell's lines
+// stand side by side with others', so its TABs become spaces.
+constexpr size_t kCellTabStop = 8;
+
+// The columns line k of a cell takes, its TABs as spaces.
+size_t line_columns(const CellLines& c, size_t k) {
+  size_t column = 0;
+  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i)
+    column = c.bytes[i] == '\t' ? (column / kCellTabStop + 1) * kCellTabStop : column + 1;
+  return column;
+}
+
+// Appends line k of a cell, its TABs as spaces.
+void append_line(GrowArray<unsigned char>* out, const CellLines& c, size_t k) {
+  size_t start = out->size;
+  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i) {
+    if (c.bytes[i] != '\t') {
+      out->push_back(c.bytes[i]);
+      continue;
+    }
+    size_t column = out->size - start;
+    out->append_copies(' ', (column / kCellTabStop + 1) * kCellTabStop - column);
+  }
+}
+
+void release(CellLines* c) {
+  c->bytes.release();
+  c->starts.release();
+}
+
+void measure(Table* t) {
+  if (t->measured) return;
+  t->measured = true;
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    TableCell& cell = t->cells[i];
+    CellLines lines;
+    size_t widest_word = 0;
+    lay_out_cell(*t, cell, 0, true, &lines, &widest_word);
+    size_t widest = 0;
+    for (size_t k = 0; k < line_count(lines); ++k)
+      if (line_columns(lines, k) > widest) widest = line_columns(lines, k);
+    cell.max_width = static_cast<uint32_t>(widest);
+    cell.min_width = static_cast<uint32_t>(widest_word < widest ? widest_word : widest);
+    release(&lines);
+  }
+}
+
+// The sum of `widths` over [first, first + n) and the gaps between them.
+uint64_t span_width(const GrowArray<uint32_t>& widths, uint32_t first, uint32_t n) {
+  uint64_t sum = kGap * uint64_t{n - 1};
+  for (uint32_t k = first; k < first + n; ++k) sum += widths[k];
+  return sum;
+}
+
+// Widens the columns a cell spans, evenly, until they hold `want`.
+void spread(GrowArray<uint32_t>* widths, uint32_t first, uint32_t n, uint32_t want) {
+  uint64_t have = span_width(*widths, first, n);
+  if (have >= want) return;
+  uint64_t more = want - have;
+  for (uint32_t k = 0; k < n; ++k) (*widths)[first + k] += static_cast<uint32_t>(more / n + (k < more % n));
+}
+
+// The largest level L such that the columns, each held to
+// max(floor, min(ceiling, L)), take at most `room` in all.
+template <typename WidthAt>
+uint32_t fitting_level(uint32_t columns, uint64_t room, uint32_t highest, WidthAt width_at) {
+  uint32_t lo = 0, hi = highest;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo + 1) / 2;
+    uint64_t sum = 0;
+    for (uint32_t c = 0; c < columns; ++c) sum += width_at(c, mid);
+    if (sum <= room) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// Each cell's content on lines of its own, at the table's indent.
+void play_cells_as_blocks(const Table& t, Lines* lines) {
+  unsigned base = lines->indent;
+  for (size_t i = 0; i < t.cells.size; ++i) {
+    play_flow(t.cells_flow, t.cells[i].first, t.cells[i].end, lines, base);
+    end_line(lines);
+    lines->indent = base;
+  }
+}
+
+}  // namespace
+
+void table_start_row(Table* t) {
+  ++t->rows;
+  t->next_column = 0;
+  t->row_open = true;
+}
+
+TableCell* table_add_cell(Table* t, uint32_t colspan, uint32_t rowspan) {
+  if (!t->row_open) table_start_row(t);
+  const uint32_t row = t->rows - 1;
+  uint32_t column = t->next_column;
+  while (column < t->covered_until.size && t->covered_until[column] > row) ++column;
+  if (colspan == 0) colspan = 1;
+  if (colspan > kWidestSpan) colspan = kWidestSpan;
+  if (column + colspan > kWidestGrid) colspan = 1;
+  if (rowspan == 0 || rowspan > kTallestSpan) rowspan = kTallestSpan;
+  if (column < kWidestGrid) {
+    while (t->covered_until.size < column + colspan && !t->covered_until.failed) t->covered_until.push_back(0);
+    if (t->covered_until.size >= column + colspan)
+      for (uint32_t k = column; k < column + colspan; ++k) t->covered_until[k] = row + rowspan;
+  }
+  t->next_column = column + colspan;
+  if (!t->cells.reserve(t->cells.size + 1)) return nullptr;
+  TableCell& cell = t->cells.data[t->cells.size++];
+  cell = TableCell{};
+  cell.row = row;
+  cell.column = column;
+  cell.colspan = colspan;
+  cell.rowspan = rowspan;
+  cell.first = cell.end = t->cells_flow.events.size;
+  return &cell;
+}
+
+void table_end_cell(Table* t) {
+  if (t->cells.size != 0) t->cells.back().end = t->cells_flow.events.size;
+}
+
+void play_flow(const Flow& flow, size_t first, size_t end, Lines* lines, unsigned base) {
+  for (size_t i = first; i < end; ++i) {
+    const FlowEvent& e = flow.events[i];
+    switch (e.op) {
+      case FlowOp::kText: put_text(lines, e.bytes, e.size); break;
+      case FlowOp::kSpace: put_space(lines); break;
+      case FlowOp::kNoBreakSpace:
+        lines->no_break_space = e.byte;
+        put_no_break_space(lines);
+        break;
+      case FlowOp::kSoftHyphen: put_soft_hyphen(lines); break;
+      case FlowOp::kZeroWidthSpace: put_zero_width_space(lines); break;
+      case FlowOp::kPreText: put_pre_text(lines, e.bytes, e.size); break;
+      case FlowOp::kPreLineEnd: pre_line_end(lines); break;
+      case FlowOp::kEndLine: end_line(lines); break;
+      case FlowOp::kLineBreak: line_break(lines); break;
+      case FlowOp::kMargin: owe_margin(lines); break;
+      case FlowOp::kMarker: set_marker(lines, flow.chars.data + e.value, e.size); break;
+      case FlowOp::kEndItem: end_item(lines); break;
+      case FlowOp::kRule: put_rule(lines, e.byte); break;
+      case FlowOp::kIndent: lines->indent = base + e.value; break;
+      case FlowOp::kTable: play_table(e.table, lines); break;
+    }
+  }
+}
+
+void play_table(Table* t, Lines* lines) {
+  const unsigned indent = lines->indent;
+  play_flow(t->before, lines, 0);
+  end_line(lines);
+  lines->indent = indent;
+  play_flow(t->caption, lines, 0);
+  end_line(lines);
+  lines->indent = indent;
+  if (t->cells.size == 0) return;
+
+  uint32_t columns = 0;
+  bool one_per_row = true;
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    const TableCell& c = t->cells[i];
+    if (c.column + c.colspan > columns) columns = c.column + c.colspan;
+    if (c.column != 0 || c.colspan != 1) one_per_row = false;
+  }
+  if (one_per_row || columns > kWidestGrid) {
+    play_cells_as_blocks(*t, lines);
+    return;
+  }
+  measure(t);
+
+  // Each column's narrowest and widest, from the cells of one column, then
+  // widened for the cells that span several.
+  GrowArray<uint32_t> min_w, max_w, width;
+  min_w.append_copies(0, columns);
+  max_w.append_copies(0, columns);
+  width.append_copies(0, columns);
+  if (min_w.failed || max_w.failed || width.failed) {
+    min_w.release(), max_w.release(), width.release();
+    play_cells_as_blocks(*t, lines);
+    return;
+  }
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    const TableCell& c = t->cells[i];
+    if (c.colspan != 1) continue;
+    if (c.min_width > min_w[c.column]) min_w[c.column] = c.min_width;
+    if (c.max_width > max_w[c.column]) max_w[c.column] = c.max_width;
+  }
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    const TableCell& c = t->cells[i];
+    if (c.colspan == 1) continue;
+    spread(&min_w, c.column, c.colspan, c.min_width);
+    spread(&max_w, c.column, c.colspan, c.max_width);
+  }
+  for (uint32_t k = 0; k < columns; ++k)
+    if (max_w[k] < min_w[k]) max_w[k] = min_w[k];
+
+  // The room: the width less the table's indent; none without a width.
+  const uint64_t gaps = kGap * uint64_t{columns - 1};
+  bool fits = true;
+  uint64_t room = 0;
+  if (lines->width != 0) {
+    unsigned start = indent < lines->indent_cap ? indent : lines->indent_cap;
+    room = lines->width > start ? lines->width - start : 1;
+    fits = span_width(max_w, 0, columns) <= room;
+  }
+  uint32_t highest = 0;
+  for (uint32_t k = 0; k < columns; ++k) highest = max_w[k] > highest ? max_w[k] : highest;
+  if (fits) {
+    for (uint32_t k = 0; k < columns; ++k) width[k] = max_w[k];
+  } else if (span_width(min_w, 0, columns) <= room) {
+    // The widest columns shrink first, none below its longest word.
+    auto at = [&](uint32_t c, uint32_t level) { return min_w[c] > level ? min_w[c] : max_w[c] < level ? max_w[c] : level; };
+    uint32_t level = fitting_level(columns, room - gaps, highest, at);
+    for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level);
+  } else if (room >= gaps + 3 * uint64_t{columns}) {
+    // Even the longest words do not fit: they are cut.
+    auto at = [&](uint32_t c, uint32_t level) { return min_w[c] < level ? min_w[c] : level; };
+    uint32_t level = fitting_level(columns, room - gaps, highest, at);
+    for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level) ? at(k, level) : 1;
+  } else {
+    min_w.release(), max_w.release(), width.release();
+    play_cells_as_blocks(*t, lines);
+    return;
+  }
+  min_w.release();
+  max_w.release();
+
+  // Where each column begins.
+  GrowArray<uint64_t> x;
+  x.push_back(0);
+  for (uint32_t k = 0; k < columns; ++k) x.push_back(x[k] + width[k] + kGap);
+
+  // Row by row: each cell laid out at its width, then the row's lines with
+  // the cells' lines side by side.
+  GrowArray<CellLines> laid;
+  GrowArray<unsigned char> line;
+  for (size_t first = 0; first < t->cells.size;) {
+    size_t end = first;
+    while (end < t->cells.size && t->cells[end].row == t->cells[first].row) ++end;
+    size_t height = 0;
+    laid.clear();
+    for (size_t i = first; i < end; ++i) {
+      const TableCell& c = t->cells[i];
+      CellLines cl;
+      uint64_t w = span_width(width, c.column, c.colspan);
+      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), false, &cl, nullptr);
+      if (line_count(cl) > height) height = line_count(cl);
+      laid.push_back(cl);
+    }
+    for (size_t k = 0; k < height; ++k) {
+      line.clear();
+      for (size_t i = first; i < end && i - first < laid.size; ++i) {
+        const CellLines& cl = laid[i - first];
+        if (k >= line_count(cl) || line_size(cl, k) == 0) continue;
+        uint64_t at = x[t->cells[i].column];
+        if (line.size < at) line.append_copies(' ', at - line.size);
+        append_line(&line, cl, k);
+      }
+      if (line.size != 0) put_pre_text(lines, line.data, line.size);
+      pre_line_end(lines);
+    }
+    for (size_t i = 0; i < laid.size; ++i) release(&laid[i]);
+    first = end;
+  }
+  laid.release();
+  line.release();
+  width.release();
+  x.release();
+}
+
+void table_release(Table* t) {
+  for (Flow* f : {&t->before, &t->caption, &t->cells_flow}) {
+    for (size_t k = 0; k < f->events.size; ++k)
+      if (f->events[k].op == FlowOp::kTable) {
+        table_release(f->events[k].table);
+        std::free(f->events[k].table);
+      }
+    flow_release(f);
+  }
+  t->cells.release();
+  t->covered_until.release();
+}
+
+bool table_failed(const Table& t) {
+  return flow_failed(t.before) || flow_failed(t.caption) || flow_failed(t.cells_flow) || t.cells.failed ||
+         t.covered_until.failed;
+}
