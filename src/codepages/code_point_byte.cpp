@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "codepages/code_pages.h"
 
@@ -91,16 +92,10 @@ constexpr char kLatinExtendedA[] =
 constexpr uint32_t kLatinExtendedAFirst = 0x0100;
 static_assert(sizeof kLatinExtendedA == 128 + 1);
 
-constexpr size_t text_length(const char* text) {
-  size_t n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 constexpr bool transliterations_in_order() {
   for (size_t i = 0; i < std::size(kTransliterations); ++i) {
     const Transliteration& t = kTransliterations[i];
-    if (t.first > t.last || text_length(t.text) > kLongestSpelling) return false;
+    if (t.first > t.last || std::string_view(t.text).size() > kLongestSpelling) return false;
     if (i > 0 && kTransliterations[i - 1].last >= t.first) return false;
   }
   return true;
@@ -117,7 +112,7 @@ constexpr Spelling one_byte(unsigned char byte) { return Spelling{1, {byte, 0, 0
 
 constexpr Spelling text_spelling(const char* text) {
   Spelling s{};
-  s.size = static_cast<unsigned char>(text_length(text));
+  s.size = static_cast<unsigned char>(std::string_view(text).size());
   for (size_t i = 0; i < s.size; ++i) s.bytes[i] = static_cast<unsigned char>(text[i]);
   return s;
 }
