@@ -20,7 +20,7 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
   const unsigned char* copied = in.bytes.begin();  // the bytes from here on are not written yet
   uint64_t lf_before = 0;                  // the LF mask of the block before
   for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
-    uint64_t data = data_bits(block, end);
+    uint64_t data = vec::bits_before(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t drop = lf & (lf << 1 | lf_before >> 63) & (lf << 2 | lf_before >> 62);
     while (drop) {

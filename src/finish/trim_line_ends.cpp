@@ -27,7 +27,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
   const unsigned char* solid = in.bytes.begin();   // just past the last byte before the block that is not a blank
   uint64_t blank_before = 0;               // 1 when the byte before the block is a blank
   for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
-    uint64_t data = data_bits(block, end);
+    uint64_t data = vec::bits_before(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t blank = vec::mask64(block, ascii_space_lanes) & data & ~lf;
     uint64_t not_blank = ~blank & data;

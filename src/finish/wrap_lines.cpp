@@ -27,10 +27,8 @@ inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
 inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* e) {
   if (p < e && !is_blank(*p)) return p;
   while (p < e) {
-    size_t left = static_cast<size_t>(e - p);
-    uint64_t other = ~vec::mask64(p, blank_lanes) & vec::below(left < 64 ? static_cast<unsigned>(left) : 64);
+    uint64_t other = ~vec::mask64(p, blank_lanes) & vec::bits_before(p, e);
     if (other) return p + vec::first_bit(other);
-    if (left <= 64) return e;
     p += 64;
   }
   return e;
@@ -159,7 +157,7 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   const unsigned char* first_tab = nullptr;  // of the current line
   for (const unsigned char* block = line; block < end; block += kLineBlock) {
     if (static_cast<size_t>(line - w.copy_from) >= kCopyStretch) put_up_to(&w, line, line);
-    uint64_t in_data = data_bits(block, end);
+    uint64_t in_data = vec::bits_before(block, end);
     uint64_t lfs = vec::mask64(block, lf_lanes) & in_data;
     uint64_t tabs = vec::mask64(block, tab_lanes) & in_data;
     if (!tabs && !every_lf) {
