@@ -90,35 +90,23 @@ void break_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
     if (f == e) return;
     // f is a byte of the line; a blank there may still end the piece.
     const unsigned char* blank = last_blank(s + 1, f + 1);
-    const unsigned char* run = blank;
     if (blank) {
+      const unsigned char* run = blank;  // the first blank of its run
       while (run > s && is_blank(run[-1])) --run;
-    }
-    if (blank && run > s) {
-      // Break at the run of blanks: all of them go.
       const unsigned char* next = skip_blanks(blank + 1, e);
       if (next == e) {
-        // The blanks end the line: no piece after them.
-        put_up_to(w, run, e);
+        // The blanks end the line: no piece after them. A line of only
+        // blanks keeps those that fit.
+        put_up_to(w, run > s ? run : f, e);
         return;
       }
-      put_up_to(w, run, next);
-      append_byte(w->out, '\n');
-      s = next;
-      continue;
-    }
-    if (blank) {
-      // Blanks begin the line; none after them before f.
-      const unsigned char* text = skip_blanks(blank + 1, e);
-      if (text == e) {
-        // Only blanks: the line keeps those that fit.
-        put_up_to(w, f, e);
-        return;
-      }
-      if (text >= f) {
-        // They reach past the width: they go, and the text starts the line.
-        put_up_to(w, s, text);
-        s = text;
+      // A run after text is a break, and all of its blanks go. A run that
+      // begins the line (none comes after it before f) goes only when it
+      // reaches past the width; the text then starts the line.
+      if (run > s || next >= f) {
+        put_up_to(w, run, next);
+        if (run > s) append_byte(w->out, '\n');
+        s = next;
         continue;
       }
     }
