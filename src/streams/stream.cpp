@@ -62,14 +62,6 @@ void unlink_open(Stream* s) {
   if (s->next_open) s->next_open->prev_open = s->prev_open;
 }
 
-// Sets the error flag for good; the inline fast paths then hand every get
-// and put to the slow ones, which refuse them.
-void set_error(Stream* s) {
-  s->error = true;
-  s->fast_read = false;
-  s->fast_write = false;
-}
-
 Stream* new_stream(const Mode& mode) {
   Stream* s = static_cast<Stream*>(system_calls->allocate_zeroed(sizeof(Stream)));
   if (!s) return nullptr;
@@ -125,7 +117,7 @@ bool own_new_buffer(Stream* s, size_t size) {
   return s->own_buffer;
 }
 
-void free_disk_stream(Stream* s) {
+void free_stream(Stream* s) {
   if (s->own_buffer) std::free(s->buffer);
   std::free(s);
 }
@@ -158,7 +150,7 @@ Stream* take_descriptor(Stream* s, int fd, const Mode& mode, bool named) {
   if (ok && mode.writing && named && info.is_regular && os_truncate(fd) != 0) ok = false;
   if (!ok) {
     if (named && fd >= 0) os_close(fd);
-    free_disk_stream(s);
+    free_stream(s);
     return nullptr;
   }
   s->fd = fd;
@@ -189,7 +181,7 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
     size_t ahead = s->text && s->held >= 0 ? 1 : 0;
     long got = system_calls->read(s->fd, dst + ahead, room - ahead);
     if (got < 0) {
-      set_error(s);
+      stream_set_error(s);
       return -1;
     }
     size_t n = static_cast<size_t>(got);
@@ -212,7 +204,7 @@ size_t refill(Stream* s) {
   // A reader's buffer is had when a byte is first read through it: the
   // pass that copies the whole file (stream_read_into) never needs one.
   if (!s->buffer && !own_new_buffer(s, 2 * kDiskBufferSize + 1)) {
-    set_error(s);
+    stream_set_error(s);
     return 0;
   }
   long got = read_chunk_into(s, s->buffer, s->buffer_size);
@@ -227,7 +219,7 @@ int write_buffer(Stream* s) {
   int rc = os_write_all(s->fd, s->buffer, s->wlen);
   s->wlen = 0;
   if (rc != 0) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   return 0;
@@ -278,8 +270,7 @@ int stream_close(Stream* s) {
     if (!s->standard && os_close(s->fd) != 0) rc = -1;
   }
   unlink_open(s);
-  if (s->is_work) std::free(s);
-  else free_disk_stream(s);
+  free_stream(s);
   return rc;
 }
 
@@ -321,7 +312,7 @@ int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
 
 int stream_get_slow(Stream* s) {
   if (s->error || s->writing) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   if (s->pushed_count > 0) {
@@ -341,7 +332,7 @@ int stream_get_slow(Stream* s) {
 
 long stream_read_into(Stream* s, unsigned char* dst, size_t room) {
   if (s->error || s->writing || room < 2) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   size_t n = 0;
@@ -361,12 +352,18 @@ long stream_read_into(Stream* s, unsigned char* dst, size_t room) {
   return got;
 }
 
-void stream_set_error(Stream* s) { set_error(s); }
+// The inline fast paths then hand every get and put to the slow ones, which
+// refuse them.
+void stream_set_error(Stream* s) {
+  s->error = true;
+  s->fast_read = false;
+  s->fast_write = false;
+}
 
 int stream_unget(Stream* s, int byte) {
   if (byte == -1 || s->pushed_count == 2) return -1;
   if (s->error || s->writing) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   unsigned char c = static_cast<unsigned char>(byte);
@@ -382,7 +379,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     return buffer;
   }
   if (n < 1) {
-    set_error(s);
+    stream_set_error(s);
     return nullptr;
   }
   size_t limit = static_cast<size_t>(n) - 1;
@@ -400,7 +397,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
 
 int stream_put_slow(Stream* s, int byte) {
   if (s->error || !s->writing) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   unsigned char c = static_cast<unsigned char>(byte);
@@ -408,7 +405,7 @@ int stream_put_slow(Stream* s, int byte) {
     WorkStream* w = s->work;
     if (s->pos == w->size) {
       if (!work_grow(w, w->size + 1)) {
-        set_error(s);
+        stream_set_error(s);
         return -1;
       }
       w->size++;
