@@ -168,14 +168,10 @@ struct NumericTexts {
 };
 
 constexpr void write_number(char* text, int code, int base) {
-  char digits[8] = {};
-  int n = 0;
-  do {
-    digits[n++] = "0123456789ABCDEF"[code % base];
-    code /= base;
-  } while (code > 0);
-  while (n > 0) *text++ = digits[--n];
-  *text = '\0';
+  int digits = 1;
+  for (int rest = code; rest >= base; rest /= base) ++digits;
+  text[digits] = '\0';
+  for (; digits > 0; code /= base) text[--digits] = "0123456789ABCDEF"[code % base];
 }
 
 constexpr NumericTexts make_numeric_texts() {
