@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr unsigned char kLF = 0x0A;
-
-Stream* open_list = nullptr;       // every open Stream, for the exit flush
+Stream* open_list = nullptr;  // every open Stream, for the exit flush
 bool exit_hook_installed = false;
-
 
 // Parsed mode string: "r", "w", "rb", "wb", each optionally + " type=memory".
 struct Mode {
@@ -50,16 +47,15 @@ char* clean_name(const char* name) {
 }
 
 void link_open(Stream* s) {
-  s->prev_open = nullptr;
   s->next_open = open_list;
-  if (open_list) open_list->prev_open = s;
   open_list = s;
 }
 
+// A walk along the list: a process has few Streams open.
 void unlink_open(Stream* s) {
-  if (s->prev_open) s->prev_open->next_open = s->next_open;
-  else open_list = s->next_open;
-  if (s->next_open) s->next_open->prev_open = s->prev_open;
+  Stream** link = &open_list;
+  while (*link != s) link = &(*link)->next_open;
+  *link = s->next_open;
 }
 
 Stream* new_stream(const Mode& mode) {
@@ -388,7 +384,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     int c = stream_get(s);
     if (c < 0) break;
     buffer[i++] = static_cast<char>(c);
-    if (c == kLF) break;
+    if (c == '\n') break;
   }
   if (i == 0) return nullptr;
   buffer[i] = '\0';

@@ -70,8 +70,7 @@ struct Stream {
   uint64_t ino_high;     // upper half of a 128-bit file id (0 where ids are 64-bit)
   bool identity_checked; // dev/ino take part in the same-file rule
 
-  Stream* prev_open;     // list of open Streams, flushed and closed at exit
-  Stream* next_open;
+  Stream* next_open;     // list of open Streams, flushed and closed at exit
 };
 
 // --- Opening, closing, removing ------------------------------------------
