@@ -392,34 +392,28 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
 }
 
 int stream_put_slow(Stream* s, int byte) {
-  if (s->error || !s->writing) {
-    stream_set_error(s);
-    return -1;
-  }
   unsigned char c = static_cast<unsigned char>(byte);
-  if (s->is_work) {
-    WorkStream* w = s->work;
-    if (s->pos == w->size) {
-      if (!work_grow(w, w->size + 1)) {
-        stream_set_error(s);
-        return -1;
-      }
-      w->size++;
-    }
-    w->data[s->pos++] = c;
-    return c;
-  }
   return stream_put_bytes_slow(s, &c, 1) == 1 ? c : -1;
 }
 
 long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
   if (n == 0) return 0;
-  // The inline stream_put_bytes has already taken the case where the bytes
-  // fit; once the content has grown, it takes them.
-  if (s->fast_write && s->is_work && s->pos == s->work->size && work_grow(s->work, s->pos + n))
-    return stream_put_bytes(s, bytes, n);
+  if (!s->fast_write) {  // the error flag is set, or the Stream reads
+    stream_set_error(s);
+    return -1;
+  }
   size_t done = 0;
-  if (s->fast_write && !s->is_work) {
+  if (s->is_work) {
+    // A writer always stands at the end of the content. The inline
+    // stream_put_bytes has already taken the bytes that fit; once the
+    // content has grown, it takes them. Else as many as memory can be found
+    // for go in one at a time.
+    WorkStream* w = s->work;
+    if (work_grow(w, w->size + n)) return stream_put_bytes(s, bytes, n);
+    for (; done < n && work_grow(w, w->size + 1); ++done) w->data[w->size++] = bytes[done];
+    s->pos = w->size;
+    if (done < n) stream_set_error(s);
+  } else {
     // Bytes of this call that sit in the buffer count as taken only once
     // they are written out or the call ends: a failed write throws them away.
     // The buffer is written out at the same points as for one stream_put per
@@ -449,9 +443,6 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
       }
     }
     done += pending;
-  } else {
-    for (; done < n; ++done)
-      if (stream_put(s, bytes[done]) < 0) break;
   }
   return done > 0 ? static_cast<long>(done) : -1;
 }
