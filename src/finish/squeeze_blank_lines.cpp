@@ -1,7 +1,4 @@
-// Pass 6: of each run of LFs only the first two go out, so a line is followed
-// by one empty line at most.
-//
-// The input is looked at 64 bytes at a time as a mask of its LFs; an LF
+// Pass 6. The input is looked at 64 bytes at a time as a mask of its LFs; an LF
 // whose two bytes before are LFs as well is the third or a later one of its
 // run and is left out. Everything else is copied in long stretches.
 #include <cstddef>

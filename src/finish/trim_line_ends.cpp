@@ -1,7 +1,4 @@
-// Pass 4: every piece of a line loses the white space at its end, its LF
-// included, and gets exactly one LF back.
-//
-// Most lines come out as they went in: they end in an LF that no other white
+// Pass 4. Most lines come out as they went in: they end in an LF that no other white
 // space comes before. The input is looked at 64 bytes at a time, as masks of
 // its LFs and of its blanks (the white space other than LF), and only two
 // things change the text:

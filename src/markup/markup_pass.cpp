@@ -98,11 +98,6 @@ void index_block(MarkList* l, const unsigned char* from) {
   }
 }
 
-void open_marks(MarkList* l, const unsigned char* begin, const unsigned char* end) {
-  l->end = end;
-  index_block(l, begin);
-}
-
 // The next '<' or '>' of the input, or the end of the data when there is
 // none; each is taken once.
 inline const unsigned char* take_mark(MarkList* l) {
@@ -290,7 +285,8 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   const unsigned char* pos = page.begin();
   const unsigned char* const end = page.end();
   MarkList marks;
-  open_marks(&marks, pos, end);
+  marks.end = end;
+  index_block(&marks, pos);
   while (pos < end) {
     const unsigned char* lt = take_lt(&marks);
     put_text_run(&out, &in, page, pos, lt);

@@ -12,9 +12,7 @@ namespace {
 
 WorkStream* work_list = nullptr;  // every work stream of the process
 
-// A block given back by a work stream that nothing will read again, kept for
-// the next work stream that grows: its pages are already in place, so the
-// next pass does not pay for fresh memory.
+// The block that work_discard keeps for the next work stream that grows.
 unsigned char* spare_block = nullptr;
 size_t spare_size = 0;
 
