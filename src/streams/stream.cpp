@@ -448,17 +448,14 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
 }
 
 int stream_put_string(Stream* s, const char* text) {
-  size_t n = std::strlen(text);
-  if (n == 0) return 0;
-  return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), n));
+  return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), std::strlen(text)));
 }
 
 // The error flag only makes later gets and puts fail: bytes that were
 // buffered before it was set are still written out.
 int stream_flush(Stream* s) {
   int rc = s->error ? -1 : 0;
-  if (s->is_work || !s->writing) return rc;
-  if (write_buffer(s) != 0) rc = -1;
+  if (!s->is_work && s->writing && write_buffer(s) != 0) rc = -1;
   return rc;
 }
 
@@ -470,8 +467,7 @@ int stream_reserve(Stream* s, size_t bytes) {
 uint64_t stream_source_size(const Stream* s) {
   if (s->is_work) return s->work->size;
   FileInfo info;
-  if (!os_file_info(s->fd, &info)) return 0;
-  return info.size;
+  return os_file_info(s->fd, &info) ? info.size : 0;
 }
 
 void stream_release_behind(Stream* s) {
