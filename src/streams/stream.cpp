@@ -97,8 +97,8 @@ Stream* open_work(const char* name, const Mode& mode) {
 bool held_open(const FileInfo& info) {
   if (info.is_char_device) return false;
   for (Stream* s = open_list; s; s = s->next_open)
-    if (!s->is_work && s->identity_checked && s->dev == info.volume && s->ino == info.index &&
-        s->ino_high == info.index_high)
+    if (!s->is_work && !s->file.is_char_device && s->file.volume == info.volume && s->file.index == info.index &&
+        s->file.index_high == info.index_high)
       return true;
   return false;
 }
@@ -152,10 +152,7 @@ Stream* take_descriptor(Stream* s, int fd, const Mode& mode, bool named) {
   s->fd = fd;
   s->standard = !named;
   s->is_device = info.is_char_device || info.is_pipe;
-  s->dev = info.volume;
-  s->ino = info.index;
-  s->ino_high = info.index_high;
-  s->identity_checked = !info.is_char_device;
+  s->file = info;
   s->fast_read = !mode.writing;
   s->fast_write = mode.writing;
   return s;

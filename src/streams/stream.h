@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "streams/file_io.h"
 
 // A named byte store in memory. Lives from the write-mode open that creates it
 // until stream_remove() or the end of the process.
@@ -66,9 +67,7 @@ struct Stream {
   size_t rpos, rlen;
   int held;              // reading: byte held back for one byte of lookahead, or -1
   size_t wlen;
-  uint64_t dev, ino;     // identity of the open file, for the same-file rule
-  uint64_t ino_high;     // upper half of a 128-bit file id (0 where ids are 64-bit)
-  bool identity_checked; // dev/ino take part in the same-file rule
+  FileInfo file;         // its kind and identity, for the same-file rule
 
   Stream* next_open;     // list of open Streams, flushed and closed at exit
 };
