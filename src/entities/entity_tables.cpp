@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "codepages/code_pages.h"
 
@@ -220,6 +221,20 @@ constexpr Table kNamed850 = make_named_table(TablePage::k850);
 constexpr Table kDecimal850 = make_numeric_table(false, TablePage::k850);
 constexpr Table kHex850 = make_numeric_table(true, TablePage::k850);
 
+constexpr size_t row_count(const EntityRow* table) {
+  size_t n = 0;
+  while (table[n].text != nullptr) ++n;
+  return n;
+}
+
+// Searching 200 rows one after another per reference is slow on pages full
+// of references; each table gets an index.
+constexpr EntityIndex index_of(const EntityRow* table) {
+  // The last row is always null: a table never fills the capacity.
+  if (row_count(table) >= kEntityTableCapacity) throw "entity table too long";
+  return make_text_index<kEntityTableCapacity, kEntityIndexGroups>(table, row_count(table));
+}
+
 }  // namespace
 
 // The tables are arrays of the product's interface, so their rows are listed
@@ -242,24 +257,6 @@ constexpr EntityRow hex_table_850[kEntityTableCapacity] = {ZEB_ROWS_256(kHex850)
 #undef ZEB_ROWS_16
 #undef ZEB_ROWS_4
 
-namespace {
-
-constexpr size_t row_count(const EntityRow* table) {
-  size_t n = 0;
-  while (table[n].text != nullptr) ++n;
-  return n;
-}
-
-// Searching 200 rows one after another per reference is slow on pages full
-// of references; each table gets an index.
-constexpr EntityIndex index_of(const EntityRow* table) {
-  // The last row is always null: a table never fills the capacity.
-  if (row_count(table) >= kEntityTableCapacity) throw "entity table too long";
-  return make_text_index<kEntityTableCapacity, kEntityIndexGroups>(table, row_count(table));
-}
-
-}  // namespace
-
 // One constant each: the compiler's limit on what a constant expression
 // may cost then holds for one index, not for all six together.
 constexpr EntityIndex named_index_437 = index_of(named_table_437);
@@ -269,15 +266,9 @@ constexpr EntityIndex named_index_850 = index_of(named_table_850);
 constexpr EntityIndex decimal_index_850 = index_of(decimal_table_850);
 constexpr EntityIndex hex_index_850 = index_of(hex_table_850);
 
-namespace {
-
-constexpr const EntityIndex* kIndexes[] = {&named_index_437, &decimal_index_437, &hex_index_437,
-                                           &named_index_850, &decimal_index_850, &hex_index_850};
-
-}  // namespace
-
 int find_entity(const EntityRow* table, const char* text) {
-  for (const EntityIndex* index : kIndexes) {
+  for (const EntityIndex* index : {&named_index_437, &decimal_index_437, &hex_index_437, &named_index_850,
+                                   &decimal_index_850, &hex_index_850}) {
     if (index->table != table) continue;
     size_t length = 0;  // up to one byte more than the longest row
     while (length <= index->longest && text[length] != '\0') ++length;
