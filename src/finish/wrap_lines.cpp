@@ -19,8 +19,6 @@ namespace {
 
 static_assert((kTabStop & (kTabStop - 1)) == 0, "a TAB stop is found by setting the low bits");
 
-inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
-
 // The first byte of [p, e) that is not a blank, or e. Most runs of blanks
 // between words are one byte long; a longer one is looked at 64 bytes at a
 // time, up to 63 past e: the input's slack covers them.
@@ -147,7 +145,7 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
     if (static_cast<size_t>(line - w.copy_from) >= kCopyStretch) put_up_to(&w, line, line);
     uint64_t in_data = vec::bits_before(block, end);
     uint64_t lfs = vec::mask64(block, lf_lanes) & in_data;
-    uint64_t tabs = vec::mask64(block, tab_lanes) & in_data;
+    uint64_t tabs = vec::mask64(block, [](vec::Bytes v) { return vec::eq(v, '\t'); }) & in_data;
     if (!tabs && !every_lf) {
       if (!lfs) continue;
       end_line(&w, line, block + vec::first_bit(lfs), first_tab);
