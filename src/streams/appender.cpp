@@ -17,10 +17,6 @@ void throw_away(Appender* a) {
 // Makes what has been appended part of the Stream's content or hands it to
 // the disk writer, and points cur at empty room.
 void commit(Appender* a) {
-  if (a->failed) {
-    a->cur = a->stage;
-    return;
-  }
   Stream* s = a->stream;
   if (a->direct) {
     WorkStream* w = s->work;
@@ -30,7 +26,7 @@ void commit(Appender* a) {
   }
   size_t n = static_cast<size_t>(a->cur - a->stage);
   a->cur = a->stage;
-  if (n > 0 && stream_put_bytes(s, a->stage, n) != static_cast<long>(n)) throw_away(a);
+  if (!a->failed && n > 0 && stream_put_bytes(s, a->stage, n) != static_cast<long>(n)) throw_away(a);
 }
 
 // Room for n more bytes straight in the work stream's content.

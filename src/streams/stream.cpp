@@ -75,12 +75,10 @@ Stream* open_work(const char* name, const Mode& mode) {
   if (mode.writing && w && w->open_count > 0) return nullptr;
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
+  if (!w) w = work_create(name);
   if (!w) {
-    w = work_create(name);
-    if (!w) {
-      std::free(s);
-      return nullptr;
-    }
+    std::free(s);
+    return nullptr;
   }
   if (mode.writing) w->size = 0;
   w->open_count++;
