@@ -39,9 +39,8 @@ uint32_t query_code_page() {
   if (cp == 0) cp = GetOEMCP();
   return cp != 0 ? static_cast<uint32_t>(cp) : 437;
 #else
-  // The charset of the user's locale. The caller's LC_CTYPE is put back
-  // afterwards, whatever it was. (newlocale would spare the switch, but
-  // glibc's leaks memory when LOCPATH is set.)
+  // newlocale would spare switching the caller's LC_CTYPE, but glibc's
+  // leaks memory when LOCPATH is set.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   char* saved = current ? strdup(current) : nullptr;
   if (!saved) return 437;

@@ -209,11 +209,26 @@ int write_buffer(Stream* s) {
   s->started = true;
   int rc = os_write_all(s->fd, s->buffer, s->wlen);
   s->wlen = 0;
-  if (rc != 0) {
-    stream_set_error(s);
-    return -1;
+  if (rc != 0) stream_set_error(s);
+  return rc;
+}
+
+// Removes the work stream `name`, or with `disk_too` the disk file of that
+// name when there is no such work stream.
+int remove_named(const char* name, bool disk_too) {
+  char* clean = clean_name(name);
+  if (!clean) return -1;
+  int rc = -1;
+  if (WorkStream* w = work_find(clean)) {
+    if (w->open_count == 0) {
+      work_destroy(w);
+      rc = 0;
+    }
+  } else if (disk_too) {
+    rc = os_delete(clean);
   }
-  return 0;
+  std::free(clean);
+  return rc;
 }
 
 void install_exit_hook() {
@@ -264,28 +279,6 @@ int stream_close(Stream* s) {
   free_stream(s);
   return rc;
 }
-
-namespace {
-
-// The work stream `name`, and with `disk_too` the disk file of that name
-// when there is no such work stream.
-int remove_named(const char* name, bool disk_too) {
-  char* clean = clean_name(name);
-  if (!clean) return -1;
-  int rc = -1;
-  if (WorkStream* w = work_find(clean)) {
-    if (w->open_count == 0) {
-      work_destroy(w);
-      rc = 0;
-    }
-  } else if (disk_too) {
-    rc = os_delete(clean);
-  }
-  std::free(clean);
-  return rc;
-}
-
-}  // namespace
 
 int stream_remove(const char* name) { return remove_named(name, true); }
 
