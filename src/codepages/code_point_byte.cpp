@@ -1,8 +1,7 @@
 // The code point -> console bytes step, as tables the compiler builds from
 // the rules: for each code page one table for the code points below 0x100
 // and one sorted list of those from 0x100 up that some rule other than the
-// last spells. The rows of rule 2 are the decimal rows that the entity
-// tables are built from too, so the two can never disagree.
+// last spells.
 #include "codepages/code_point_byte.h"
 
 #include <algorithm>

@@ -1,16 +1,10 @@
-// The six entity tables and their indexes.
-//
-// Each row maps the text of a reference, as the entity pass stores it (no
-// ';', leading zeros dropped, hexadecimal digits upper-cased), to one byte of
-// the console code page. Where a code page lacks a sign, the row gives a
-// substitute: the letter in the other case or without its mark, a sign of
-// similar shape, or a space.
-//
-// The rows are written once, each with its byte for code page 437 and for
-// code page 850, and the compiler makes the six tables from them: the named
-// tables from kNamed below, the decimal and hexadecimal tables from the
-// decimal rows of the code pages (codepages/code_pages.h). The comment of a
-// row names the sign that each byte shows, "437 / 850" where they differ.
+// The six entity tables and their indexes. The rows are written once, each
+// with its byte for code page 437 and for code page 850 (a substitute where
+// a code page lacks the sign, as for the decimal rows), and the compiler
+// makes the six tables from them: the named tables from kNamed below, the
+// decimal and hexadecimal tables from the decimal rows of the code pages
+// (codepages/code_pages.h). The comment of a row names the sign that each
+// byte shows, "437 / 850" where they differ.
 #include "entities/entity_tables.h"
 
 #include <array>
