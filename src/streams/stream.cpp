@@ -255,10 +255,8 @@ Stream* stream_open_standard(const char* mode) {
   Mode m;
   if (!parse_mode(mode, &m) || m.memory) return nullptr;
   install_exit_hook();
-  if (m.writing) {
-    for (Stream* open = open_list; open; open = open->next_open)
-      if (open->standard && open->writing) return nullptr;
-  }
+  for (Stream* open = open_list; open; open = open->next_open)
+    if (m.writing && open->standard && open->writing) return nullptr;
   Stream* s = new_disk_stream(m);
   if (s) s = take_descriptor(s, m.writing ? os_stdout() : os_stdin(), m, false);
   if (s) link_open(s);
@@ -304,12 +302,9 @@ int stream_get_slow(Stream* s) {
     if (s->pushed_count == 0) s->fast_read = true;
     return c;
   }
-  if (s->is_work) {
-    if (s->pos < s->work->size) return s->work->data[s->pos++];
-  } else {
-    if (s->rpos < s->rlen || refill(s) > 0) return s->buffer[s->rpos++];
-    if (s->error) return -1;
-  }
+  if (s->is_work && s->pos < s->work->size) return s->work->data[s->pos++];
+  if (!s->is_work && (s->rpos < s->rlen || refill(s) > 0)) return s->buffer[s->rpos++];
+  if (s->error) return -1;  // a failed read
   s->at_end = true;
   return -1;
 }
