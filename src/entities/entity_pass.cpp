@@ -126,6 +126,14 @@ struct CharacterReader {
   Spelling windows_1252[128];  // bytes 0x80..0xFF
 };
 
+void set_up_reader(CharacterReader* r, Encoding encoding, uint32_t code_page) {
+  r->encoding = encoding;
+  r->code_page = code_page;
+  if (encoding == Encoding::kWindows1252)
+    for (int b = 0x80; b <= 0xFF; ++b)
+      r->windows_1252[b - 0x80] = code_point_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page);
+}
+
 // Decodes the characters from `p` (a byte from 0x80 up) to the next ASCII
 // byte or `end`, and returns where it stopped.
 const unsigned char* decode_characters(const unsigned char* p, const unsigned char* end, const CharacterReader& r,
@@ -173,10 +181,8 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
   const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
-  CharacterReader reader{encoding, code_page, {}};
-  if (encoding == Encoding::kWindows1252)
-    for (int b = 0x80; b <= 0xFF; ++b)
-      reader.windows_1252[b - 0x80] = code_point_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page);
+  CharacterReader reader;
+  if (decoding) set_up_reader(&reader, encoding, code_page);
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
