@@ -42,8 +42,11 @@ uint32_t query_code_page() {
   // newlocale would spare switching the caller's LC_CTYPE, but glibc's
   // leaks memory when LOCPATH is set.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
-  char* saved = current ? strdup(current) : nullptr;
+  if (!current) return 437;
+  size_t length = std::strlen(current);
+  char* saved = static_cast<char*>(std::malloc(length + 1));
   if (!saved) return 437;
+  std::memcpy(saved, current, length + 1);
   uint32_t cp = 437;
   if (std::setlocale(LC_CTYPE, "")) cp = code_page_from_charset(nl_langinfo(CODESET));
   std::setlocale(LC_CTYPE, saved);
