@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "streams/content_memory.h"
 #include "streams/system_calls.h"
@@ -107,14 +108,11 @@ bool work_grow(WorkStream* w, size_t needed) {
 }
 
 void work_discard(WorkStream* w) {
-  if (!w->data) return;
   if (w->block > spare_size) {
-    if (spare_block) content_free(spare_block, spare_size);
-    spare_block = w->data;
-    spare_size = w->block;
-  } else {
-    content_free(w->data, w->block);
+    std::swap(spare_block, w->data);
+    std::swap(spare_size, w->block);
   }
+  if (w->data) content_free(w->data, w->block);
   w->data = nullptr;
   w->size = 0;
   w->capacity = 0;
