@@ -19,12 +19,11 @@
 // shorter than 16 bytes is looked at a byte at a time.
 template <typename Classify, typename IsOne>
 inline size_t find_first(const unsigned char* data, size_t size, Classify classify, IsOne is_one) {
+  size_t i = 0;
   if (size < vec::kWidth) {
-    size_t i = 0;
     while (i < size && !is_one(data[i])) ++i;
     return i;
   }
-  size_t i = 0;
   for (; i + vec::kWidth <= size; i += vec::kWidth)
     if (uint32_t m = vec::mask16(data + i, classify)) return i + vec::first_bit(m);
   if (i == size) return size;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "bytes/ascii.h"
 #include "bytes/padded_bytes.h"
@@ -150,28 +151,16 @@ constexpr TextIndex<Row, Capacity, Groups> make_text_index(const Row* table, siz
       ix.multiplier = multiplier;
     }
   }
-  // A row whose text an earlier row of its group has is never the first
-  // equal row, and is left out.
-  size_t group[Capacity] = {};
-  bool kept[Capacity] = {};
-  size_t in_group[Groups] = {};
+  // Each group holds its rows in table order, so that its first equal row
+  // is the first equal row of the table.
+  size_t fill[Groups + 1] = {};
+  for (size_t r = 0; r < count; ++r) ++fill[text_group(key[r], ix.multiplier, Index::kGroupBits) + 1];
+  for (size_t g = 0; g < Groups; ++g) fill[g + 1] += fill[g];
+  for (size_t g = 0; g <= Groups; ++g) ix.start[g] = static_cast<unsigned short>(fill[g]);
   for (size_t r = 0; r < count; ++r) {
-    group[r] = text_group(key[r], ix.multiplier, Index::kGroupBits);
-    kept[r] = true;
-    for (size_t q = 0; q < r && kept[r]; ++q) {
-      if (kept[q] && group[q] == group[r] && words[q][0] == words[r][0] && words[q][1] == words[r][1] &&
-          length[q] == length[r])
-        kept[r] = false;
-    }
-    if (kept[r]) ++in_group[group[r]];
-  }
-  for (size_t g = 0; g < Groups; ++g) ix.start[g + 1] = static_cast<unsigned short>(ix.start[g] + in_group[g]);
-  size_t fill[Groups] = {};
-  for (size_t g = 0; g < Groups; ++g) fill[g] = ix.start[g];
-  for (size_t r = 0; r < count; ++r) {
-    if (!kept[r]) continue;
-    ix.entry[fill[group[r]]++] = {words[r][0], words[r][1], static_cast<unsigned char>(length[r]),
-                                  static_cast<unsigned short>(r)};
+    size_t g = text_group(key[r], ix.multiplier, Index::kGroupBits);
+    ix.entry[fill[g]++] = {words[r][0], words[r][1], static_cast<unsigned char>(length[r]),
+                           static_cast<unsigned short>(r)};
   }
   return ix;
 }
@@ -204,8 +193,7 @@ constexpr NameShapes make_name_shapes(const Row* table, size_t count) {
     bool end_tag = t[at] == '/';
     if (end_tag) ++at;
     auto first = static_cast<unsigned char>(t[at]);
-    size_t n = 0;
-    while (t[n] != '\0') ++n;
+    size_t n = std::string_view(t).size();
     // Evaluated by the compiler: a row of another shape stops the build.
     if (!is_letter(first)) throw "name shapes: a row's name does not begin with a letter";
     if (n >= 31) throw "name shapes: a row too long for the length masks";

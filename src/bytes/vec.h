@@ -121,6 +121,12 @@ inline unsigned count_bits(uint64_t m) {
 }
 // The bits below bit k (k from 0 to 64).
 inline uint64_t below(unsigned k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
+// The bits of a 64-byte mask at p that stand for bytes before `end` (p <
+// end): all 64 but where the data ends within them.
+inline uint64_t bits_before(const unsigned char* p, const unsigned char* end) {
+  size_t left = static_cast<size_t>(end - p);
+  return below(left < 64 ? static_cast<unsigned>(left) : 64u);
+}
 
 }  // namespace vec
 

@@ -1,12 +1,12 @@
 // The code point -> console bytes step, as tables the compiler builds from
 // the rules: for each code page one table for the code points below 0x100
 // and one sorted list of those from 0x100 up that some rule other than the
-// last spells. The rows of rule 2 are the decimal rows that the entity
-// tables are built from too, so the two can never disagree.
+// last spells.
 #include "codepages/code_point_byte.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "codepages/code_pages.h"
 
@@ -91,16 +91,10 @@ constexpr char kLatinExtendedA[] =
 constexpr uint32_t kLatinExtendedAFirst = 0x0100;
 static_assert(sizeof kLatinExtendedA == 128 + 1);
 
-constexpr size_t text_length(const char* text) {
-  size_t n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 constexpr bool transliterations_in_order() {
   for (size_t i = 0; i < std::size(kTransliterations); ++i) {
     const Transliteration& t = kTransliterations[i];
-    if (t.first > t.last || text_length(t.text) > kLongestSpelling) return false;
+    if (t.first > t.last || std::string_view(t.text).size() > kLongestSpelling) return false;
     if (i > 0 && kTransliterations[i - 1].last >= t.first) return false;
   }
   return true;
@@ -117,7 +111,7 @@ constexpr Spelling one_byte(unsigned char byte) { return Spelling{1, {byte, 0, 0
 
 constexpr Spelling text_spelling(const char* text) {
   Spelling s{};
-  s.size = static_cast<unsigned char>(text_length(text));
+  s.size = static_cast<unsigned char>(std::string_view(text).size());
   for (size_t i = 0; i < s.size; ++i) s.bytes[i] = static_cast<unsigned char>(text[i]);
   return s;
 }

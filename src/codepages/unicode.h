@@ -21,17 +21,10 @@ constexpr size_t utf8_encode(uint32_t code_point, unsigned char* out) {
     out[0] = static_cast<unsigned char>(code_point);
     return 1;
   }
-  size_t n;
-  if (code_point < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | code_point >> 6);
-    n = 2;
-  } else if (code_point < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | code_point >> 12);
-    n = 3;
-  } else {
-    out[0] = static_cast<unsigned char>(0xF0 | code_point >> 18);
-    n = 4;
-  }
+  size_t n = code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+  // The lead byte: n one bits, a zero bit, then the top bits of the code
+  // point; each byte after it 10 and six bits more.
+  out[0] = static_cast<unsigned char>(0xFF00 >> n | code_point >> (6 * (n - 1)));
   for (size_t i = 1; i < n; ++i)
     out[i] = static_cast<unsigned char>(0x80 | ((code_point >> (6 * (n - 1 - i))) & 0x3F));
   return n;

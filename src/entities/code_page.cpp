@@ -13,20 +13,15 @@
 
 #include "bytes/ascii.h"
 
-namespace {
-
-bool starts_with_nocase(const char* text, const char* upper_prefix) {
-  return equals_upper(reinterpret_cast<const unsigned char*>(text), upper_prefix, std::strlen(upper_prefix));
-}
-
-}  // namespace
-
 uint32_t code_page_from_charset(const char* charset) {
   if (!charset) return 437;
+  auto starts_with_nocase = [charset](const char* upper_prefix) {
+    return equals_upper(reinterpret_cast<const unsigned char*>(charset), upper_prefix, std::strlen(upper_prefix));
+  };
   const char* digits;
-  if (starts_with_nocase(charset, "IBM-")) digits = charset + 4;
-  else if (starts_with_nocase(charset, "IBM")) digits = charset + 3;
-  else if (starts_with_nocase(charset, "CP")) digits = charset + 2;
+  if (starts_with_nocase("IBM-")) digits = charset + 4;
+  else if (starts_with_nocase("IBM")) digits = charset + 3;
+  else if (starts_with_nocase("CP")) digits = charset + 2;
   else return 437;
   // All the rest must be digits, and few enough to fit.
   uint32_t value = 0;
@@ -44,9 +39,8 @@ uint32_t query_code_page() {
   if (cp == 0) cp = GetOEMCP();
   return cp != 0 ? static_cast<uint32_t>(cp) : 437;
 #else
-  // The charset of the user's locale. The caller's LC_CTYPE is put back
-  // afterwards, whatever it was. (newlocale would spare the switch, but
-  // glibc's leaks memory when LOCPATH is set.)
+  // newlocale would spare switching the caller's LC_CTYPE, but glibc's
+  // leaks memory when LOCPATH is set.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   if (!current) return 437;
   size_t length = std::strlen(current);

@@ -1,21 +1,16 @@
-// The six entity tables and their indexes.
-//
-// Each row maps the text of a reference, as the entity pass stores it (no
-// ';', leading zeros dropped, hexadecimal digits upper-cased), to one byte of
-// the console code page. Where a code page lacks a sign, the row gives a
-// substitute: the letter in the other case or without its mark, a sign of
-// similar shape, or a space.
-//
-// The rows are written once, each with its byte for code page 437 and for
-// code page 850, and the compiler makes the six tables from them: the named
-// tables from kNamed below, the decimal and hexadecimal tables from the
-// decimal rows of the code pages (codepages/code_pages.h). The comment of a
-// row names the sign that each byte shows, "437 / 850" where they differ.
+// The six entity tables and their indexes. The rows are written once, each
+// with its byte for code page 437 and for code page 850 (a substitute where
+// a code page lacks the sign, as for the decimal rows), and the compiler
+// makes the six tables from them: the named tables from kNamed below, the
+// decimal and hexadecimal tables from the decimal rows of the code pages
+// (codepages/code_pages.h). The comment of a row names the sign that each
+// byte shows, "437 / 850" where they differ.
 #include "entities/entity_tables.h"
 
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "codepages/code_pages.h"
 
@@ -168,14 +163,10 @@ struct NumericTexts {
 };
 
 constexpr void write_number(char* text, int code, int base) {
-  char digits[8] = {};
-  int n = 0;
-  do {
-    digits[n++] = "0123456789ABCDEF"[code % base];
-    code /= base;
-  } while (code > 0);
-  while (n > 0) *text++ = digits[--n];
-  *text = '\0';
+  int digits = 1;
+  for (int rest = code; rest >= base; rest /= base) ++digits;
+  text[digits] = '\0';
+  for (; digits > 0; code /= base) text[--digits] = "0123456789ABCDEF"[code % base];
 }
 
 constexpr NumericTexts make_numeric_texts() {
@@ -224,6 +215,20 @@ constexpr Table kNamed850 = make_named_table(TablePage::k850);
 constexpr Table kDecimal850 = make_numeric_table(false, TablePage::k850);
 constexpr Table kHex850 = make_numeric_table(true, TablePage::k850);
 
+constexpr size_t row_count(const EntityRow* table) {
+  size_t n = 0;
+  while (table[n].text != nullptr) ++n;
+  return n;
+}
+
+// Searching 200 rows one after another per reference is slow on pages full
+// of references; each table gets an index.
+constexpr EntityIndex index_of(const EntityRow* table) {
+  // The last row is always null: a table never fills the capacity.
+  if (row_count(table) >= kEntityTableCapacity) throw "entity table too long";
+  return make_text_index<kEntityTableCapacity, kEntityIndexGroups>(table, row_count(table));
+}
+
 }  // namespace
 
 // The tables are arrays of the product's interface, so their rows are listed
@@ -246,24 +251,6 @@ constexpr EntityRow hex_table_850[kEntityTableCapacity] = {ZEB_ROWS_256(kHex850)
 #undef ZEB_ROWS_16
 #undef ZEB_ROWS_4
 
-namespace {
-
-constexpr size_t row_count(const EntityRow* table) {
-  size_t n = 0;
-  while (table[n].text != nullptr) ++n;
-  return n;
-}
-
-// Searching 200 rows one after another per reference is slow on pages full
-// of references; each table gets an index.
-constexpr EntityIndex index_of(const EntityRow* table) {
-  // The last row is always null: a table never fills the capacity.
-  if (row_count(table) >= kEntityTableCapacity) throw "entity table too long";
-  return make_text_index<kEntityTableCapacity, kEntityIndexGroups>(table, row_count(table));
-}
-
-}  // namespace
-
 // One constant each: the compiler's limit on what a constant expression
 // may cost then holds for one index, not for all six together.
 constexpr EntityIndex named_index_437 = index_of(named_table_437);
@@ -273,15 +260,9 @@ constexpr EntityIndex named_index_850 = index_of(named_table_850);
 constexpr EntityIndex decimal_index_850 = index_of(decimal_table_850);
 constexpr EntityIndex hex_index_850 = index_of(hex_table_850);
 
-namespace {
-
-constexpr const EntityIndex* kIndexes[] = {&named_index_437, &decimal_index_437, &hex_index_437,
-                                           &named_index_850, &decimal_index_850, &hex_index_850};
-
-}  // namespace
-
 int find_entity(const EntityRow* table, const char* text) {
-  for (const EntityIndex* index : kIndexes) {
+  for (const EntityIndex* index : {&named_index_437, &decimal_index_437, &hex_index_437, &named_index_850,
+                                   &decimal_index_850, &hex_index_850}) {
     if (index->table != table) continue;
     size_t length = 0;  // up to one byte more than the longest row
     while (length <= index->longest && text[length] != '\0') ++length;

@@ -1,5 +1,4 @@
-// Pass 5: the line breaks before the first other byte go, and every CR left
-// becomes a line break of its own.
+// Pass 5.
 #include "bytes/scan.h"
 #include "finish/finish_passes.h"
 #include "finish/line_blocks.h"

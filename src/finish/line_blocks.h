@@ -12,16 +12,7 @@
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
-constexpr size_t kLineBlock = 64;
-
-// Unchanged bytes are written once kCopyStretch of them have gathered.
-
-// The bits of the block at `block` that stand for bytes of the data: all 64
-// but in the last block. Bytes past the end are readable but no data.
-inline uint64_t data_bits(const unsigned char* block, const unsigned char* end) {
-  size_t left = static_cast<size_t>(end - block);
-  return vec::below(left < kLineBlock ? static_cast<unsigned>(left) : 64u);
-}
+constexpr size_t kLineBlock = 64;  // the bytes of one vec::mask64
 
 // Writes the bytes from *copied up to `final` once a stretch of them has
 // gathered, and tells the input that it may give back what lies before the

@@ -1,7 +1,4 @@
-// Pass 6: of each run of LFs only the first two go out, so a line is followed
-// by one empty line at most.
-//
-// The input is looked at 64 bytes at a time as a mask of its LFs; an LF
+// Pass 6. The input is looked at 64 bytes at a time as a mask of its LFs; an LF
 // whose two bytes before are LFs as well is the third or a later one of its
 // run and is left out. Everything else is copied in long stretches.
 #include <cstddef>
@@ -20,7 +17,7 @@ void squeeze_blank_lines(Stream* in_stream, Stream* out_stream) {
   const unsigned char* copied = in.bytes.begin();  // the bytes from here on are not written yet
   uint64_t lf_before = 0;                  // the LF mask of the block before
   for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
-    uint64_t data = data_bits(block, end);
+    uint64_t data = vec::bits_before(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t drop = lf & (lf << 1 | lf_before >> 63) & (lf << 2 | lf_before >> 62);
     while (drop) {

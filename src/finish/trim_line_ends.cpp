@@ -1,7 +1,4 @@
-// Pass 4: every piece of a line loses the white space at its end, its LF
-// included, and gets exactly one LF back.
-//
-// Most lines come out as they went in: they end in an LF that no other white
+// Pass 4. Most lines come out as they went in: they end in an LF that no other white
 // space comes before. The input is looked at 64 bytes at a time, as masks of
 // its LFs and of its blanks (the white space other than LF), and only two
 // things change the text:
@@ -27,7 +24,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
   const unsigned char* solid = in.bytes.begin();   // just past the last byte before the block that is not a blank
   uint64_t blank_before = 0;               // 1 when the byte before the block is a blank
   for (const unsigned char* block = in.bytes.begin(); block < end; block += kLineBlock) {
-    uint64_t data = data_bits(block, end);
+    uint64_t data = vec::bits_before(block, end);
     uint64_t lf = vec::mask64(block, lf_lanes) & data;
     uint64_t blank = vec::mask64(block, ascii_space_lanes) & data & ~lf;
     uint64_t not_blank = ~blank & data;

@@ -19,18 +19,14 @@ namespace {
 
 static_assert((kTabStop & (kTabStop - 1)) == 0, "a TAB stop is found by setting the low bits");
 
-inline vec::Lanes tab_lanes(vec::Bytes v) { return vec::eq(v, '\t'); }
-
 // The first byte of [p, e) that is not a blank, or e. Most runs of blanks
 // between words are one byte long; a longer one is looked at 64 bytes at a
 // time, up to 63 past e: the input's slack covers them.
 inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* e) {
   if (p < e && !is_blank(*p)) return p;
   while (p < e) {
-    size_t left = static_cast<size_t>(e - p);
-    uint64_t other = ~vec::mask64(p, blank_lanes) & vec::below(left < 64 ? static_cast<unsigned>(left) : 64);
+    uint64_t other = ~vec::mask64(p, blank_lanes) & vec::bits_before(p, e);
     if (other) return p + vec::first_bit(other);
-    if (left <= 64) return e;
     p += 64;
   }
   return e;
@@ -92,35 +88,23 @@ void break_line(Wrap* w, const unsigned char* s, const unsigned char* e) {
     if (f == e) return;
     // f is a byte of the line; a blank there may still end the piece.
     const unsigned char* blank = last_blank(s + 1, f + 1);
-    const unsigned char* run = blank;
     if (blank) {
+      const unsigned char* run = blank;  // the first blank of its run
       while (run > s && is_blank(run[-1])) --run;
-    }
-    if (blank && run > s) {
-      // Break at the run of blanks: all of them go.
       const unsigned char* next = skip_blanks(blank + 1, e);
       if (next == e) {
-        // The blanks end the line: no piece after them.
-        put_up_to(w, run, e);
+        // The blanks end the line: no piece after them. A line of only
+        // blanks keeps those that fit.
+        put_up_to(w, run > s ? run : f, e);
         return;
       }
-      put_up_to(w, run, next);
-      append_byte(w->out, '\n');
-      s = next;
-      continue;
-    }
-    if (blank) {
-      // Blanks begin the line; none after them before f.
-      const unsigned char* text = skip_blanks(blank + 1, e);
-      if (text == e) {
-        // Only blanks: the line keeps those that fit.
-        put_up_to(w, f, e);
-        return;
-      }
-      if (text >= f) {
-        // They reach past the width: they go, and the text starts the line.
-        put_up_to(w, s, text);
-        s = text;
+      // A run after text is a break, and all of its blanks go. A run that
+      // begins the line (none comes after it before f) goes only when it
+      // reaches past the width; the text then starts the line.
+      if (run > s || next >= f) {
+        put_up_to(w, run, next);
+        if (run > s) append_byte(w->out, '\n');
+        s = next;
         continue;
       }
     }
@@ -159,9 +143,9 @@ void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
   const unsigned char* first_tab = nullptr;  // of the current line
   for (const unsigned char* block = line; block < end; block += kLineBlock) {
     if (static_cast<size_t>(line - w.copy_from) >= kCopyStretch) put_up_to(&w, line, line);
-    uint64_t in_data = data_bits(block, end);
+    uint64_t in_data = vec::bits_before(block, end);
     uint64_t lfs = vec::mask64(block, lf_lanes) & in_data;
-    uint64_t tabs = vec::mask64(block, tab_lanes) & in_data;
+    uint64_t tabs = vec::mask64(block, [](vec::Bytes v) { return vec::eq(v, '\t'); }) & in_data;
     if (!tabs && !every_lf) {
       if (!lfs) continue;
       end_line(&w, line, block + vec::first_bit(lfs), first_tab);

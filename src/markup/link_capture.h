@@ -7,10 +7,11 @@
 #include "streams/stream.h"
 
 // `tag` holds the bytes of a complete tag, from its '<' to before its '>';
-// the search may read up to 15 bytes past them. When they contain "href", or else "HREF" (case-sensitive, over the
-// whole tag), writes them to `link` followed by '>' and an LF; otherwise
-// writes nothing. The link file gets the bytes as stream_put would store
-// them one by one; results of the writes are not looked at.
+// the search may read up to 15 bytes past them. When they contain "href" or
+// "HREF" (case-sensitive, anywhere in the tag), writes them to `link`
+// followed by '>' and an LF; otherwise writes nothing. The link file gets the
+// bytes as stream_put would store them one by one; results of the writes are
+// not looked at.
 void capture_link(Stream* link, PaddedBytes tag);
 
 #endif  // ZEB_MARKUP_LINK_CAPTURE_H_

@@ -94,15 +94,8 @@ void index_block(MarkList* l, const unsigned char* from) {
   l->next = 0;
   for (const unsigned char* p = from; p < stop; p += 64) {
     uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '>')); });
-    size_t left = static_cast<size_t>(stop - p);
-    if (left < 64) m &= vec::below(static_cast<unsigned>(left));
-    put_marks(l, m, static_cast<uint32_t>(p - from));
+    put_marks(l, m & vec::bits_before(p, stop), static_cast<uint32_t>(p - from));
   }
-}
-
-void open_marks(MarkList* l, const unsigned char* begin, const unsigned char* end) {
-  l->end = end;
-  index_block(l, begin);
 }
 
 // The next '<' or '>' of the input, or the end of the data when there is
@@ -141,9 +134,7 @@ const unsigned char* nth_dash(const unsigned char* p, const unsigned char* stop,
   static_assert(kReadSlack >= 64);
   size_t count = 0;
   for (; p < stop; p += 64) {
-    uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, '-'); });
-    size_t left = static_cast<size_t>(stop - p);
-    if (left < 64) m &= vec::below(static_cast<unsigned>(left));
+    uint64_t m = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, '-'); }) & vec::bits_before(p, stop);
     size_t k = vec::count_bits(m);
     if (count + k >= n) {
       for (size_t skip = n - count - 1; skip > 0; --skip) m &= m - 1;
@@ -294,7 +285,8 @@ void strip_markup(Stream* in_stream, Stream* out_stream, Stream* link) {
   const unsigned char* pos = page.begin();
   const unsigned char* const end = page.end();
   MarkList marks;
-  open_marks(&marks, pos, end);
+  marks.end = end;
+  index_block(&marks, pos);
   while (pos < end) {
     const unsigned char* lt = take_lt(&marks);
     put_text_run(&out, &in, page, pos, lt);

@@ -4,8 +4,10 @@
 
 namespace {
 
-// From now on bytes go into the stage and nowhere else.
+// The output has failed: the Stream's error flag tells the driver, and from
+// now on bytes go into the stage and nowhere else.
 void throw_away(Appender* a) {
+  stream_set_error(a->stream);
   a->failed = true;
   a->direct = false;
   a->cur = a->stage;
@@ -15,10 +17,6 @@ void throw_away(Appender* a) {
 // Makes what has been appended part of the Stream's content or hands it to
 // the disk writer, and points cur at empty room.
 void commit(Appender* a) {
-  if (a->failed) {
-    a->cur = a->stage;
-    return;
-  }
   Stream* s = a->stream;
   if (a->direct) {
     WorkStream* w = s->work;
@@ -28,7 +26,7 @@ void commit(Appender* a) {
   }
   size_t n = static_cast<size_t>(a->cur - a->stage);
   a->cur = a->stage;
-  if (n > 0 && stream_put_bytes(s, a->stage, n) != static_cast<long>(n)) throw_away(a);
+  if (!a->failed && n > 0 && stream_put_bytes(s, a->stage, n) != static_cast<long>(n)) throw_away(a);
 }
 
 // Room for n more bytes straight in the work stream's content.
@@ -46,52 +44,29 @@ void appender_open(Appender* a, Stream* out) {
   a->stream = out;
   a->failed = false;
   a->direct = out->is_work && out->writing && !out->error && out->pos == out->work->size;
-  if (a->direct) {
-    WorkStream* w = out->work;
-    a->cur = w->data + w->size;
-    a->limit = w->data + w->capacity;
-  } else {
-    a->cur = a->stage;
-    a->limit = a->stage + kAppendStage;
-    if (!out->writing || out->error) {
-      stream_set_error(out);
-      throw_away(a);
-    }
-  }
+  a->cur = a->stage;
+  a->limit = a->stage + kAppendStage;
+  if (a->direct) grow_direct(a, 0);  // the room the content has
+  else if (!out->writing || out->error) throw_away(a);
 }
 
 void appender_make_room(Appender* a, size_t n) {
   commit(a);
-  if (a->direct && !grow_direct(a, n)) {
-    stream_set_error(a->stream);
-    throw_away(a);
-  }
+  if (a->direct && !grow_direct(a, n)) throw_away(a);
 }
 
 void append_bytes_slow(Appender* a, const unsigned char* bytes, size_t n) {
   commit(a);
-  if (a->direct) {
-    if (grow_direct(a, n)) {
-      std::memcpy(a->cur, bytes, n);
-      a->cur += n;
-      return;
-    }
-    // The Stream stores as many as it can find memory for, as for any
-    // write that runs out; the rest is lost.
-    stream_put_bytes(a->stream, bytes, n);
-    stream_set_error(a->stream);
-    throw_away(a);
-    return;
-  }
   if (a->failed) return;
-  if (n <= kAppendStage) {
+  if (a->direct ? grow_direct(a, n) : n <= kAppendStage) {
     std::memcpy(a->cur, bytes, n);
     a->cur += n;
     return;
   }
   // A long run goes to the disk writer as it stands, without a stop in the
-  // stage.
-  if (stream_put_bytes(a->stream, bytes, n) != static_cast<long>(n)) throw_away(a);
+  // stage. A work stream whose content cannot grow stores as many as it can
+  // find memory for, as for any write that runs out; the rest is lost.
+  if (stream_put_bytes(a->stream, bytes, n) != static_cast<long>(n) || a->direct) throw_away(a);
 }
 
 int appender_close(Appender* a) {

@@ -21,7 +21,7 @@ constexpr size_t kHugePage = 2 << 20;
 size_t round_up(size_t n) { return (n + kHugePage - 1) / kHugePage * kHugePage; }
 
 unsigned char* huge_page_up(unsigned char* p) {
-  return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(p) + kHugePage - 1) / kHugePage * kHugePage);
+  return reinterpret_cast<unsigned char*>(round_up(reinterpret_cast<uintptr_t>(p)));
 }
 unsigned char* huge_page_down(unsigned char* p) {
   return reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(p) / kHugePage * kHugePage);

@@ -172,11 +172,8 @@ long os_read(int fd, unsigned char* buffer, size_t size) {
 int os_write_all(int fd, const unsigned char* bytes, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, bytes, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (w == 0) return -1;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return -1;
     bytes += w;
     n -= static_cast<size_t>(w);
   }

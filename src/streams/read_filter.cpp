@@ -41,20 +41,11 @@ ReadFilterResult read_filter(const unsigned char* in, size_t n, int* held, bool 
     out += len;
     i += len;
     if (!cr) break;
-    if (i + 1 < n) {
-      if (in[i + 1] == kLF) {
-        *out++ = kLF;
-        i += 2;
-      } else {
-        *out++ = kCR;
-        i += 1;
-      }
-    } else {
-      // CR as the chunk's last byte: the next chunk decides.
-      if (final) *out++ = kCR;
-      else *held = kCR;
-      i += 1;
-    }
+    // A CR LF becomes LF; a CR that ends the chunk waits for the next one.
+    bool cr_lf = i + 1 < n && in[i + 1] == kLF;
+    if (i + 1 == n && !final) *held = kCR;
+    else *out++ = cr_lf ? kLF : kCR;
+    i += cr_lf ? 2 : 1;
   }
   // A 0x1A that ends a chunk may be the file's last byte, which is not data:
   // the next chunk tells.

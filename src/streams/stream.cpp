@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr unsigned char kLF = 0x0A;
-
-Stream* open_list = nullptr;       // every open Stream, for the exit flush
+Stream* open_list = nullptr;  // every open Stream, for the exit flush
 bool exit_hook_installed = false;
-
 
 // Parsed mode string: "r", "w", "rb", "wb", each optionally + " type=memory".
 struct Mode {
@@ -29,18 +26,10 @@ struct Mode {
 bool parse_mode(const char* mode, Mode* out) {
   if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return false;
   out->writing = mode[0] == 'w';
-  const char* rest = mode + 1;
-  out->text = *rest != 'b';
-  if (*rest == 'b') ++rest;
-  if (*rest == '\0') {
-    out->memory = false;
-    return true;
-  }
-  if (std::strcmp(rest, " type=memory") == 0) {
-    out->memory = true;
-    return true;
-  }
-  return false;
+  out->text = mode[1] != 'b';
+  const char* rest = out->text ? mode + 1 : mode + 2;
+  out->memory = std::strcmp(rest, " type=memory") == 0;
+  return out->memory || *rest == '\0';
 }
 
 // The name with trailing white space cut off, as a malloc'ed string, or null
@@ -58,24 +47,15 @@ char* clean_name(const char* name) {
 }
 
 void link_open(Stream* s) {
-  s->prev_open = nullptr;
   s->next_open = open_list;
-  if (open_list) open_list->prev_open = s;
   open_list = s;
 }
 
+// A walk along the list: a process has few Streams open.
 void unlink_open(Stream* s) {
-  if (s->prev_open) s->prev_open->next_open = s->next_open;
-  else open_list = s->next_open;
-  if (s->next_open) s->next_open->prev_open = s->prev_open;
-}
-
-// Sets the error flag for good; the inline fast paths then hand every get
-// and put to the slow ones, which refuse them.
-void set_error(Stream* s) {
-  s->error = true;
-  s->fast_read = false;
-  s->fast_write = false;
+  Stream** link = &open_list;
+  while (*link != s) link = &(*link)->next_open;
+  *link = s->next_open;
 }
 
 Stream* new_stream(const Mode& mode) {
@@ -95,12 +75,10 @@ Stream* open_work(const char* name, const Mode& mode) {
   if (mode.writing && w && w->open_count > 0) return nullptr;
   Stream* s = new_stream(mode);
   if (!s) return nullptr;
+  if (!w) w = work_create(name);
   if (!w) {
-    w = work_create(name);
-    if (!w) {
-      std::free(s);
-      return nullptr;
-    }
+    std::free(s);
+    return nullptr;
   }
   if (mode.writing) w->size = 0;
   w->open_count++;
@@ -117,86 +95,70 @@ Stream* open_work(const char* name, const Mode& mode) {
 bool held_open(const FileInfo& info) {
   if (info.is_char_device) return false;
   for (Stream* s = open_list; s; s = s->next_open)
-    if (!s->is_work && s->identity_checked && s->dev == info.volume && s->ino == info.index &&
-        s->ino_high == info.index_high)
+    if (!s->is_work && !s->file.is_char_device && s->file.volume == info.volume && s->file.index == info.index &&
+        s->file.index_high == info.index_high)
       return true;
   return false;
 }
 
-// Lays out the buffer of a disk Stream. A reader reads each chunk of the
-// file into the buffer and filters it in place (read_chunk_into), so that
-// the bytes are delivered where they were read.
-void layout_buffer(Stream* s, unsigned char* buffer, size_t size) {
-  s->buffer = buffer;
-  if (s->writing) {
-    s->wbuf = buffer;
-    s->wcap = size;
-  } else {
-    s->rbuf = buffer;
-    s->rcap = size;
-  }
+// Gives a disk Stream a buffer of its own. A reader reads each chunk of the
+// file into it and filters it in place (read_chunk_into), so that the bytes
+// are delivered where they were read. False when there is no memory.
+bool own_new_buffer(Stream* s, size_t size) {
+  s->buffer = static_cast<unsigned char*>(system_calls->allocate(size));
+  s->buffer_size = size;
+  s->own_buffer = s->buffer != nullptr;
+  return s->own_buffer;
 }
 
-void free_disk_stream(Stream* s) {
+void free_stream(Stream* s) {
   if (s->own_buffer) std::free(s->buffer);
   std::free(s);
 }
 
 // A writer's buffer is had before the file is opened: running out of memory
-// must not leave a file created or emptied behind.
+// must not leave a file created or emptied behind. A reader gets its buffer
+// on its first buffered read (see refill).
 Stream* new_disk_stream(const Mode& mode) {
   Stream* s = new_stream(mode);
-  if (!s) return nullptr;
-  // A reader gets its buffer on its first buffered read (see refill).
-  if (!mode.writing) return s;
-  unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(kDiskBufferSize));
-  if (!buffer) {
+  if (s && mode.writing && !own_new_buffer(s, kDiskBufferSize)) {
     std::free(s);
     return nullptr;
   }
-  s->own_buffer = true;
-  layout_buffer(s, buffer, kDiskBufferSize);
   return s;
 }
 
-// Takes an open descriptor into a disk Stream, checking it as the rules for
-// the kind of file it is demand; `empty` lets a regular file opened for
-// writing be emptied. False, with nothing touched, when the file is refused
-// (the caller then closes what it opened).
-bool take_descriptor(Stream* s, int fd, const Mode& mode, bool empty) {
+// Takes a descriptor (-1: none could be had) into the disk Stream s,
+// checking it as the rules for the kind of file it is demand. A `named`
+// file is emptied for writing and closed when refused; a standard one is
+// neither (see stream_open_standard). Returns s, or null when the file is
+// refused: s is freed then.
+Stream* take_descriptor(Stream* s, int fd, const Mode& mode, bool named) {
   FileInfo info;
-  bool ok = os_file_info(fd, &info);
+  bool ok = fd >= 0 && os_file_info(fd, &info);
   // Reading a directory is not reading a file. A writer that another Stream
   // holds open is refused before anything is emptied, so the open file keeps
   // its bytes.
   if (ok && !mode.writing && info.is_directory) ok = false;
   if (ok && mode.writing && held_open(info)) ok = false;
-  if (ok && mode.writing && empty && info.is_regular && os_truncate(fd) != 0) ok = false;
-  if (!ok) return false;
+  if (ok && mode.writing && named && info.is_regular && os_truncate(fd) != 0) ok = false;
+  if (!ok) {
+    if (named && fd >= 0) os_close(fd);
+    free_stream(s);
+    return nullptr;
+  }
   s->fd = fd;
-  s->dev = info.volume;
-  s->ino = info.index;
-  s->ino_high = info.index_high;
-  s->identity_checked = !info.is_char_device;
+  s->standard = !named;
+  s->file = info;
   s->fast_read = !mode.writing;
   s->fast_write = mode.writing;
-  return true;
+  return s;
 }
 
 Stream* open_disk(const char* name, const Mode& mode) {
   Stream* s = new_disk_stream(mode);
   if (!s) return nullptr;
-  int fd = mode.writing ? os_open_write(name) : system_calls->open_read(name);
-  if (fd < 0) {
-    free_disk_stream(s);
-    return nullptr;
-  }
-  if (!take_descriptor(s, fd, mode, true)) {
-    os_close(fd);
-    free_disk_stream(s);
-    return nullptr;
-  }
-  return s;
+  return take_descriptor(s, mode.writing ? os_open_write(name) : system_calls->open_read(name), mode, true);
 }
 
 // Reads one chunk of the file into dst[0, room) and filters it there.
@@ -207,17 +169,15 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
     // A byte held from the chunk before goes in front: the chunk is read one
     // byte in, so that filtering in place delivers from dst on.
     size_t ahead = s->text && s->held >= 0 ? 1 : 0;
-    size_t want = room - ahead;
-    long got = system_calls->read(s->fd, dst + ahead, want);
+    long got = system_calls->read(s->fd, dst + ahead, room - ahead);
     if (got < 0) {
-      set_error(s);
+      stream_set_error(s);
       return -1;
     }
     size_t n = static_cast<size_t>(got);
     if (!s->text) {
-      if (n == 0) s->source_done = true;
-      if (n > 0) return got;
-      continue;
+      s->source_done = n == 0;
+      return got;
     }
     ReadFilterResult r = read_filter(dst + ahead, n, &s->held, n == 0, dst);
     if (r.ended) s->source_done = true;
@@ -227,23 +187,17 @@ long read_chunk_into(Stream* s, unsigned char* dst, size_t room) {
 }
 
 // Fills the reader's buffer with the next delivered bytes. Returns how many
-// are ready in rbuf: 0 at the end of the data or after a failed read.
+// are ready in it: 0 at the end of the data or after a failed read.
 size_t refill(Stream* s) {
   s->rpos = 0;
   s->rlen = 0;
-  if (!s->rbuf) {
-    // A reader's buffer is had when a byte is first read through it: the
-    // pass that copies the whole file (stream_read_into) never needs one.
-    size_t size = 2 * kDiskBufferSize + 1;
-    unsigned char* buffer = static_cast<unsigned char*>(system_calls->allocate(size));
-    if (!buffer) {
-      set_error(s);
-      return 0;
-    }
-    s->own_buffer = true;
-    layout_buffer(s, buffer, size);
+  // A reader's buffer is had when a byte is first read through it: the
+  // pass that copies the whole file (stream_read_into) never needs one.
+  if (!s->buffer && !own_new_buffer(s, 2 * kDiskBufferSize + 1)) {
+    stream_set_error(s);
+    return 0;
   }
-  long got = read_chunk_into(s, s->rbuf, s->rcap);
+  long got = read_chunk_into(s, s->buffer, s->buffer_size);
   s->rlen = got > 0 ? static_cast<size_t>(got) : 0;
   return s->rlen;
 }
@@ -252,13 +206,28 @@ size_t refill(Stream* s) {
 int write_buffer(Stream* s) {
   if (s->wlen == 0) return 0;
   s->started = true;
-  int rc = os_write_all(s->fd, s->wbuf, s->wlen);
+  int rc = os_write_all(s->fd, s->buffer, s->wlen);
   s->wlen = 0;
-  if (rc != 0) {
-    set_error(s);
-    return -1;
+  if (rc != 0) stream_set_error(s);
+  return rc;
+}
+
+// Removes the work stream `name`, or with `disk_too` the disk file of that
+// name when there is no such work stream.
+int remove_named(const char* name, bool disk_too) {
+  char* clean = clean_name(name);
+  if (!clean) return -1;
+  int rc = -1;
+  if (WorkStream* w = work_find(clean)) {
+    if (w->open_count == 0) {
+      work_destroy(w);
+      rc = 0;
+    }
+  } else if (disk_too) {
+    rc = os_delete(clean);
   }
-  return 0;
+  std::free(clean);
+  return rc;
 }
 
 void install_exit_hook() {
@@ -285,21 +254,11 @@ Stream* stream_open_standard(const char* mode) {
   Mode m;
   if (!parse_mode(mode, &m) || m.memory) return nullptr;
   install_exit_hook();
-  if (m.writing) {
-    for (Stream* open = open_list; open; open = open->next_open)
-      if (open->standard && open->writing) return nullptr;
-  }
+  for (Stream* open = open_list; open; open = open->next_open)
+    if (m.writing && open->standard && open->writing) return nullptr;
   Stream* s = new_disk_stream(m);
-  if (!s) return nullptr;
-  int fd = m.writing ? os_stdout() : os_stdin();
-  // Never emptied: whoever opened it decided that, and an appending one
-  // must stay so.
-  if (fd < 0 || !take_descriptor(s, fd, m, false)) {
-    free_disk_stream(s);
-    return nullptr;
-  }
-  s->standard = true;
-  link_open(s);
+  if (s) s = take_descriptor(s, m.writing ? os_stdout() : os_stdin(), m, false);
+  if (s) link_open(s);
   return s;
 }
 
@@ -314,32 +273,9 @@ int stream_close(Stream* s) {
     if (!s->standard && os_close(s->fd) != 0) rc = -1;
   }
   unlink_open(s);
-  if (s->is_work) std::free(s);
-  else free_disk_stream(s);
+  free_stream(s);
   return rc;
 }
-
-namespace {
-
-// The work stream `name`, and with `disk_too` the disk file of that name
-// when there is no such work stream.
-int remove_named(const char* name, bool disk_too) {
-  char* clean = clean_name(name);
-  if (!clean) return -1;
-  int rc = -1;
-  if (WorkStream* w = work_find(clean)) {
-    if (w->open_count == 0) {
-      work_destroy(w);
-      rc = 0;
-    }
-  } else if (disk_too) {
-    rc = os_delete(clean);
-  }
-  std::free(clean);
-  return rc;
-}
-
-}  // namespace
 
 int stream_remove(const char* name) { return remove_named(name, true); }
 
@@ -350,13 +286,14 @@ int stream_set_buffer(Stream* s, unsigned char* buffer, size_t size) {
   if (s->started || s->wlen > 0 || s->rlen > 0) return -1;
   if (s->own_buffer) std::free(s->buffer);
   s->own_buffer = false;
-  layout_buffer(s, buffer, size);
+  s->buffer = buffer;
+  s->buffer_size = size;
   return 0;
 }
 
 int stream_get_slow(Stream* s) {
   if (s->error || s->writing) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   if (s->pushed_count > 0) {
@@ -364,52 +301,47 @@ int stream_get_slow(Stream* s) {
     if (s->pushed_count == 0) s->fast_read = true;
     return c;
   }
-  if (s->is_work) {
-    if (s->pos < s->work->size) return s->work->data[s->pos++];
-  } else {
-    if (s->rpos < s->rlen || refill(s) > 0) return s->rbuf[s->rpos++];
-    if (s->error) return -1;
-  }
+  if (s->is_work && s->pos < s->work->size) return s->work->data[s->pos++];
+  if (!s->is_work && (s->rpos < s->rlen || refill(s) > 0)) return s->buffer[s->rpos++];
+  if (s->error) return -1;  // a failed read
   s->at_end = true;
   return -1;
 }
 
 long stream_read_into(Stream* s, unsigned char* dst, size_t room) {
   if (s->error || s->writing || room < 2) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   size_t n = 0;
   while (s->pushed_count > 0 && n < room) dst[n++] = s->pushed[--s->pushed_count];
   if (s->pushed_count == 0) s->fast_read = true;
-  if (s->is_work) {
-    WorkStream* w = s->work;
-    size_t left = s->pos < w->size ? w->size - s->pos : 0;
-    size_t take = left < room - n ? left : room - n;
-    if (take > 0) std::memcpy(dst + n, w->data + s->pos, take);
-    s->pos += take;
-    n += take;
-    if (n == 0) s->at_end = true;
-    return static_cast<long>(n);
-  }
-  if (s->rpos < s->rlen) {
-    size_t take = s->rlen - s->rpos < room - n ? s->rlen - s->rpos : room - n;
-    std::memcpy(dst + n, s->rbuf + s->rpos, take);
-    s->rpos += take;
-    n += take;
-  }
-  if (n > 0) return static_cast<long>(n);
-  long got = read_chunk_into(s, dst, room);
+  // Then the bytes at hand: a work stream's content, or a disk reader's
+  // buffer; only when there are none is a chunk of the file read.
+  size_t* pos = s->is_work ? &s->pos : &s->rpos;
+  size_t size = s->is_work ? s->work->size : s->rlen;
+  size_t take = *pos < size ? size - *pos : 0;
+  if (take > room - n) take = room - n;
+  if (take > 0) std::memcpy(dst + n, (s->is_work ? s->work->data : s->buffer) + *pos, take);
+  *pos += take;
+  n += take;
+  long got = n > 0 || s->is_work ? static_cast<long>(n) : read_chunk_into(s, dst, room);
   if (got == 0) s->at_end = true;
   return got;
 }
 
-void stream_set_error(Stream* s) { set_error(s); }
+// The inline fast paths then hand every get and put to the slow ones, which
+// refuse them.
+void stream_set_error(Stream* s) {
+  s->error = true;
+  s->fast_read = false;
+  s->fast_write = false;
+}
 
 int stream_unget(Stream* s, int byte) {
   if (byte == -1 || s->pushed_count == 2) return -1;
   if (s->error || s->writing) {
-    set_error(s);
+    stream_set_error(s);
     return -1;
   }
   unsigned char c = static_cast<unsigned char>(byte);
@@ -425,7 +357,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     return buffer;
   }
   if (n < 1) {
-    set_error(s);
+    stream_set_error(s);
     return nullptr;
   }
   size_t limit = static_cast<size_t>(n) - 1;
@@ -434,7 +366,7 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
     int c = stream_get(s);
     if (c < 0) break;
     buffer[i++] = static_cast<char>(c);
-    if (c == kLF) break;
+    if (c == '\n') break;
   }
   if (i == 0) return nullptr;
   buffer[i] = '\0';
@@ -442,45 +374,35 @@ char* stream_get_line(Stream* s, char* buffer, int n) {
 }
 
 int stream_put_slow(Stream* s, int byte) {
-  if (s->error || !s->writing) {
-    set_error(s);
-    return -1;
-  }
   unsigned char c = static_cast<unsigned char>(byte);
-  if (s->is_work) {
-    WorkStream* w = s->work;
-    if (s->pos == w->size) {
-      if (!work_grow(w, w->size + 1)) {
-        set_error(s);
-        return -1;
-      }
-      w->size++;
-    }
-    w->data[s->pos++] = c;
-    return c;
-  }
   return stream_put_bytes_slow(s, &c, 1) == 1 ? c : -1;
 }
 
 long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
   if (n == 0) return 0;
-  size_t done = 0;
-  // The inline stream_put_bytes has already taken the case where the bytes
-  // fit; here the content grows first.
-  if (s->fast_write && s->is_work && s->pos == s->work->size && work_grow(s->work, s->pos + n)) {
-    std::memcpy(s->work->data + s->pos, bytes, n);
-    s->work->size += n;
-    s->pos += n;
-    return static_cast<long>(n);
+  if (!s->fast_write) {  // the error flag is set, or the Stream reads
+    stream_set_error(s);
+    return -1;
   }
-  if (s->fast_write && !s->is_work) {
+  size_t done = 0;
+  if (s->is_work) {
+    // A writer always stands at the end of the content. The inline
+    // stream_put_bytes has already taken the bytes that fit; once the
+    // content has grown, it takes them. Else as many as memory can be found
+    // for go in one at a time.
+    WorkStream* w = s->work;
+    if (work_grow(w, w->size + n)) return stream_put_bytes(s, bytes, n);
+    for (; done < n && work_grow(w, w->size + 1); ++done) w->data[w->size++] = bytes[done];
+    s->pos = w->size;
+    if (done < n) stream_set_error(s);
+  } else {
     // Bytes of this call that sit in the buffer count as taken only once
     // they are written out or the call ends: a failed write throws them away.
     // The buffer is written out at the same points as for one stream_put per
     // byte: when fewer than two bytes of room are left.
     size_t pending = 0;
     while (done + pending < n) {
-      if (s->wlen + 2 > s->wcap) {
+      if (s->wlen + 2 > s->buffer_size) {
         if (write_buffer(s) != 0) {
           pending = 0;
           break;
@@ -491,37 +413,31 @@ long stream_put_bytes_slow(Stream* s, const unsigned char* bytes, size_t n) {
       size_t at = done + pending;
       if (s->text) {
         // Text mode stores each LF as CR LF.
-        LfExpandResult r = lf_expand(bytes + at, n - at, s->wbuf + s->wlen, s->wcap - s->wlen);
+        LfExpandResult r = lf_expand(bytes + at, n - at, s->buffer + s->wlen, s->buffer_size - s->wlen);
         s->wlen += r.stored;
         pending += r.taken;
       } else {
-        size_t room = s->wcap - s->wlen - 1;
+        size_t room = s->buffer_size - s->wlen - 1;
         size_t len = n - at < room ? n - at : room;
-        std::memcpy(s->wbuf + s->wlen, bytes + at, len);
+        std::memcpy(s->buffer + s->wlen, bytes + at, len);
         s->wlen += len;
         pending += len;
       }
     }
     done += pending;
-    return done > 0 ? static_cast<long>(done) : -1;
   }
-  for (; done < n; ++done)
-    if (stream_put(s, bytes[done]) < 0) break;
   return done > 0 ? static_cast<long>(done) : -1;
 }
 
 int stream_put_string(Stream* s, const char* text) {
-  size_t n = std::strlen(text);
-  if (n == 0) return 0;
-  return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), n));
+  return static_cast<int>(stream_put_bytes(s, reinterpret_cast<const unsigned char*>(text), std::strlen(text)));
 }
 
 // The error flag only makes later gets and puts fail: bytes that were
 // buffered before it was set are still written out.
 int stream_flush(Stream* s) {
   int rc = s->error ? -1 : 0;
-  if (s->is_work || !s->writing) return rc;
-  if (write_buffer(s) != 0) rc = -1;
+  if (!s->is_work && s->writing && write_buffer(s) != 0) rc = -1;
   return rc;
 }
 
@@ -533,8 +449,7 @@ int stream_reserve(Stream* s, size_t bytes) {
 uint64_t stream_source_size(const Stream* s) {
   if (s->is_work) return s->work->size;
   FileInfo info;
-  if (!os_file_info(s->fd, &info)) return 0;
-  return info.size;
+  return os_file_info(s->fd, &info) ? info.size : 0;
 }
 
 void stream_release_behind(Stream* s) {

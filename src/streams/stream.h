@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "streams/file_io.h"
 
 // A named byte store in memory. Lives from the write-mode open that creates it
 // until stream_remove() or the end of the process.
@@ -52,27 +53,23 @@ struct Stream {
   bool release_behind;   // reading: bytes passed may give their memory back
   size_t released;       // reading: content before this offset has been given back
 
-  // Disk file. Reading: rbuf[rpos, rlen) holds delivered bytes (the read
-  // filter's output, in place over the chunk read into rbuf[0, rcap)).
-  // Writing: wbuf[0, wlen) holds bytes as stored on disk (text mode already
-  // applied), written out when full.
+  // Disk file. Reading: buffer[rpos, rlen) holds delivered bytes (the read
+  // filter's output, in place over the chunk read into the buffer).
+  // Writing: buffer[0, wlen) holds bytes as stored on disk (text mode
+  // already applied), written out when full.
   int fd;
   bool standard;         // standard input or output: the descriptor stays open
   bool own_buffer;       // buffer memory belongs to the Stream
   bool source_done;      // reading: no more data will come from the file
   bool started;          // the file has been read or written through the buffer
-  unsigned char* buffer; // one block: rbuf when reading, wbuf when writing
-  unsigned char* rbuf;
-  size_t rpos, rlen, rcap;
+  unsigned char* buffer;
+  size_t buffer_size;
+  size_t rpos, rlen;
   int held;              // reading: byte held back for one byte of lookahead, or -1
-  unsigned char* wbuf;
-  size_t wlen, wcap;
-  uint64_t dev, ino;     // identity of the open file, for the same-file rule
-  uint64_t ino_high;     // upper half of a 128-bit file id (0 where ids are 64-bit)
-  bool identity_checked; // dev/ino take part in the same-file rule
+  size_t wlen;
+  FileInfo file;         // its kind and identity, for the same-file rule
 
-  Stream* prev_open;     // list of open Streams, flushed and closed at exit
-  Stream* next_open;
+  Stream* next_open;     // list of open Streams, flushed and closed at exit
 };
 
 // --- Opening, closing, removing ------------------------------------------
@@ -138,7 +135,7 @@ inline int stream_get(Stream* s) {
       WorkStream* w = s->work;
       if (s->pos < w->size) return w->data[s->pos++];
     } else if (s->rpos < s->rlen) {
-      return s->rbuf[s->rpos++];
+      return s->buffer[s->rpos++];
     }
   }
   return stream_get_slow(s);

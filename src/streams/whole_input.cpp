@@ -28,7 +28,6 @@ WholeInput stream_take_whole(Stream* s) {
   }
   WorkStream* w = s->work;
   PaddedBytes bytes = WorkStreamBytes::of(w, s->pos);
-  const unsigned char* end = bytes.end();
   s->pos = w->size;
   s->at_end = true;
   // Only the one reader of a work stream may give its memory back. Offsets
@@ -36,7 +35,7 @@ WholeInput stream_take_whole(Stream* s) {
   // no memory at all.
   size_t first_step = (s->released / kReleaseStep + 1) * kReleaseStep;
   bool release = s->release_behind && w->open_count == 1 && first_step < w->size;
-  return WholeInput{bytes, s, release ? w->data + first_step : end};
+  return WholeInput{bytes, s, release ? w->data + first_step : bytes.end()};
 }
 
 PaddedBytes stream_view_whole(const Stream* s) {

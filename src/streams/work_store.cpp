@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "streams/content_memory.h"
 #include "streams/system_calls.h"
@@ -12,9 +13,7 @@ namespace {
 
 WorkStream* work_list = nullptr;  // every work stream of the process
 
-// A block given back by a work stream that nothing will read again, kept for
-// the next work stream that grows: its pages are already in place, so the
-// next pass does not pay for fresh memory.
+// The block that work_discard keeps for the next work stream that grows.
 unsigned char* spare_block = nullptr;
 size_t spare_size = 0;
 
@@ -50,23 +49,16 @@ bool take_spare(WorkStream* w, size_t needed) {
   return true;
 }
 
-// Makes the block hold at least `needed` bytes and the slack, growing
-// geometrically, so that a long run of single-byte writes costs amortised
-// constant time. The room open stays as it is.
-bool grow_block(WorkStream* w, size_t needed) {
+}  // namespace
+
+bool work_reserve(WorkStream* w, size_t needed) {
   if (needed > SIZE_MAX - kReadSlack) return false;
-  if (needed + kReadSlack <= w->block) return true;
-  if (take_spare(w, needed + kReadSlack)) return true;
+  needed += kReadSlack;
+  if (needed <= w->block) return true;
+  if (take_spare(w, needed)) return true;
   size_t most = most_room(w->block);
   size_t cap = most < 4096 ? 4096 : most;
-  needed += kReadSlack;
-  while (cap < needed) {
-    if (cap > SIZE_MAX / 2) {
-      cap = needed;
-      break;
-    }
-    cap *= 2;
-  }
+  while (cap < needed) cap = cap > SIZE_MAX / 2 ? needed : cap * 2;
   size_t block = w->block;
   unsigned char* data = system_calls->resize_content(w->data, &block, w->size, cap);
   if (!data && cap > needed) {
@@ -78,8 +70,6 @@ bool grow_block(WorkStream* w, size_t needed) {
   w->block = block;
   return true;
 }
-
-}  // namespace
 
 WorkStream* work_find(const char* name) {
   for (WorkStream* w = work_list; w; w = w->next)
@@ -112,22 +102,17 @@ void work_destroy(WorkStream* w) {
 
 bool work_grow(WorkStream* w, size_t needed) {
   if (needed <= w->capacity) return true;
-  if (!grow_block(w, needed)) return false;
+  if (!work_reserve(w, needed)) return false;
   open_room(w, needed);
   return true;
 }
 
-bool work_reserve(WorkStream* w, size_t bytes) { return grow_block(w, bytes); }
-
 void work_discard(WorkStream* w) {
-  if (!w->data) return;
   if (w->block > spare_size) {
-    if (spare_block) content_free(spare_block, spare_size);
-    spare_block = w->data;
-    spare_size = w->block;
-  } else {
-    content_free(w->data, w->block);
+    std::swap(spare_block, w->data);
+    std::swap(spare_size, w->block);
   }
+  if (w->data) content_free(w->data, w->block);
   w->data = nullptr;
   w->size = 0;
   w->capacity = 0;
