@@ -68,8 +68,8 @@ const std::string kUsage = console(
 const std::string kHelp =
     "Usage: " + kZeb + " [option] file1 file2 [file3]\n"
     "Turns an HTML file into plain text for a character-mode console: bytes of\n"
-    "code page 437 or 850, lines ending in CR LF; every tag with a link may go\n"
-    "to a link file.\n"
+    "code page 437 or 850 (or UTF-8), lines ending in CR LF; every tag with a\n"
+    "link may go to a link file.\n"
     "\n"
     "  file1          the HTML file to read; - reads standard input\n"
     "  file2          the text file to write; - writes standard output\n"
@@ -80,7 +80,8 @@ const std::string kHelp =
     "      --version  print the version\n"
     "      --wrap=N   break lines longer than N columns (10 to 10000; 0: none)\n"
     "      --from=ENC read the page as utf-8, windows-1252 (or a label), auto, raw\n"
-    "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850)\n"
+    "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850),\n"
+    "                 or utf-8 (also utf8): the text in UTF-8\n"
     "      --web      read the markup as today's browsers do\n"
     "      --         end the options (a name after it may start with -)\n"
     "\n"
@@ -166,7 +167,7 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n --from : the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"), none,
        {}},
       {"--to --web", {"--to", "--web", "page.html", "out.txt"}, none, 2,
-       console("\n --to --web: the code page must be 437 or 850"), none, {}},
+       console("\n --to --web: the code page must be 437, 850 or utf-8"), none, {}},
       // --from and --to: the page here is ASCII, which every encoding reads alike.
       {"--from=utf-8", {"--from=utf-8", "page.html", "out.txt"}, none, 0, none, none, {{"out.txt", kText}}},
       {"--from=auto with --to=850", {"--from=auto", "--to=850", "page.html", "out.txt"}, none, 0, none, none,
@@ -182,17 +183,17 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
       {"--from without a value", {"--from=", "page.html", "out.txt"}, none, 2,
        console("\n --from=: the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"), none, {}},
       {"--to with another code page", {"--to=852", "page.html", "out.txt"}, none, 2,
-       console("\n --to=852: the code page must be 437 or 850"), none, {}},
+       console("\n --to=852: the code page must be 437, 850 or utf-8"), none, {}},
       {"--to=cp852", {"--to=cp852", "page.html", "out.txt"}, none, 2,
-       console("\n --to=cp852: the code page must be 437 or 850"), none, {}},
+       console("\n --to=cp852: the code page must be 437, 850 or utf-8"), none, {}},
       {"--to=IBM 850", {"--to=IBM 850", "page.html", "out.txt"}, none, 2,
-       console("\n --to=IBM 850: the code page must be 437 or 850"), none, {}},
+       console("\n --to=IBM 850: the code page must be 437, 850 or utf-8"), none, {}},
       {"--to=cp-850", {"--to=cp-850", "page.html", "out.txt"}, none, 2,
-       console("\n --to=cp-850: the code page must be 437 or 850"), none, {}},
+       console("\n --to=cp-850: the code page must be 437, 850 or utf-8"), none, {}},
       {"--to=IBM-", {"--to=IBM-", "page.html", "out.txt"}, none, 2,
-       console("\n --to=IBM-: the code page must be 437 or 850"), none, {}},
+       console("\n --to=IBM-: the code page must be 437, 850 or utf-8"), none, {}},
       {"--to=8500", {"--to=8500", "page.html", "out.txt"}, none, 2,
-       console("\n --to=8500: the code page must be 437 or 850"), none, {}},
+       console("\n --to=8500: the code page must be 437, 850 or utf-8"), none, {}},
       {"--web: the link file holds the URLs", {"--web", "page.html", "out.txt", "links.txt"}, none, 0, none, none,
        {{"out.txt", kText}, {"links.txt", "x.html\r\n"}}},
       {"--web with --wrap", {"--wrap=10", "--web", "page.html", "out.txt"}, none, 0, none, none,
@@ -249,6 +250,60 @@ TEST_F(Cli, FromAndToReadThePageAndChooseTheCodePage) {
       {"Ibm-437", {"--from=utf-8", "--to=Ibm-437"}, utf8_page, text_437, "<a href=\"caf\xC3\xA9.html\">\r\n"},
       {"raw", {"--from=raw", "--to=437"}, w1252_page, "Caf\xE9 \x97 \x93" "cr\xE8me\x94\r\n\r\n\xD3 \x82 \x80" "5x\r\n",
        "<a href=\"caf\xE9.html\">\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    write_file(tmp.path("page.html"), c.page);
+    std::vector<std::string> args = c.options;
+    for (const char* name : {"page.html", "out.txt", "links.txt"}) args.push_back(name);
+    ZebRun run = run_program(kZeb, args, tmp.dir);
+    EXPECT_EQ(run.status, 0) << c.title << ": " << run.output << run.errors;
+    EXPECT_EQ(read_file(tmp.path("out.txt")), c.text) << c.title;
+    EXPECT_EQ(read_file(tmp.path("links.txt")), c.links) << c.title;
+  }
+}
+
+// --to=utf-8 and --web's printable signs through the whole program: the
+// page is found as --from=auto finds it unless --from says otherwise;
+// references keep the 437 tables without --web and are their characters
+// with it; --wrap counts characters; the link file keeps the tag's bytes.
+TEST_F(Cli, ToUtf8AndWebSigns) {
+  const std::string utf8_page =
+      "<h1>Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9C" "cr\xC3\xA8me\xE2\x80\x9D</h1><p>\xC3\x93 &eacute; \xE2\x82\xAC" "5"
+      "<a href=\"caf\xC3\xA9.html\">x</a>";
+  const std::string w1252_page =
+      "<h1>Caf\xE9 \x97 \x93" "cr\xE8me\x94</h1><p>\xD3 &eacute; \x80" "5<a href=\"caf\xE9.html\">x</a>";
+  const std::string text =
+      "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9C" "cr\xC3\xA8me\xE2\x80\x9D\r\n\r\n\xC3\x93 \xC3\xA9 \xE2\x82\xAC" "5x\r\n";
+  const std::string signs = "<p>&copy; 2024 ACME&reg; &para;3 &sect;4 x&sup3; &#151; <a href=\"a.html\">a</a>";
+  const std::string wide = "<p>\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+                           "\xE2\x82\xAC \xC3\xA9\xC3\xA9\xC3\xA9";
+  struct Case {
+    const char* title;
+    std::vector<std::string> options;
+    const std::string& page;
+    std::string text;
+    std::string links;
+  } const cases[] = {
+      {"UTF-8 found", {"--to=utf-8"}, utf8_page, text, "<a href=\"caf\xC3\xA9.html\">\r\n"},
+      {"windows-1252 found", {"--to=UTF8"}, w1252_page, text, "<a href=\"caf\xE9.html\">\r\n"},
+      {"windows-1252 told", {"--from=latin1", "--to", "utf-8"}, w1252_page, text, "<a href=\"caf\xE9.html\">\r\n"},
+      {"raw bytes stay", {"--from=raw", "--to=utf-8"}, w1252_page,
+       "Caf\xE9 \x97 \x93" "cr\xE8me\x94\r\n\r\n\xD3 \xC3\xA9 \x80" "5x\r\n", "<a href=\"caf\xE9.html\">\r\n"},
+      // References keep the 437 tables: the copyright sign's space, the
+      // pilcrow's and section sign's bytes as the signs 437 shows.
+      {"references without --web", {"--to=utf-8"}, signs,
+       "  2024 ACME  \xC2\xB6" "3 \xC2\xA7" "4 x  \xE2\x94\x80 a\r\n", "<a href=\"a.html\">\r\n"},
+      {"references with --web", {"--web", "--to=utf-8"}, signs,
+       "\xC2\xA9 2024 ACME\xC2\xAE \xC2\xB6" "3 \xC2\xA7" "4 x\xC2\xB3 \xE2\x80\x94 a\r\n", "a.html\r\n"},
+      {"--web in code page 437", {"--web", "--to=437"}, signs, "(c) 2024 ACME(R) P3 S4 x^3 \xC4 a\r\n", "a.html\r\n"},
+      {"--web in code page 850", {"--web", "--to=850"}, signs,
+       "\xB8 2024 ACME\xA9 \xF4" "3 \xF5" "4 x\xFC \xC4 a\r\n", "a.html\r\n"},
+      {"without --web as ever", {"--to=437"}, signs, "  2024 ACME  \x14" "3 \x15" "4 x  \xC4 a\r\n",
+       "<a href=\"a.html\">\r\n"},
+      {"--wrap counts characters", {"--to=utf-8", "--wrap=10"}, wide,
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\r\n\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC "
+       "\xC3\xA9\xC3\xA9\xC3\xA9\r\n", ""},
   };
   for (const Case& c : cases) {
     TempDir tmp;

@@ -58,6 +58,16 @@ inline constexpr uint16_t kChart850[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8: ° ¨ · ¹ ³ ² ■ no-break space
 };
 
+// The signs that the bytes below 0x20 show in code page 437 where they are
+// not taken as controls. Of these the entity tables give only 0x14 (the
+// pilcrow) and 0x15 (the section sign), besides TAB and LF.
+inline constexpr uint16_t kChart437Low[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00: blank ☺ ☻ ♥ ♦ ♣ ♠ •
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08: ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10: ► ◄ ↕ ‼ ¶ § ▬ ↨
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18: ↑ ↓ → ← ∟ ↔ ▲ ▼
+};
+
 constexpr const uint16_t* upper_half_chart(TablePage page) {
   return page == TablePage::k850 ? kChart850 : kChart437;
 }

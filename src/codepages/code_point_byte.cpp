@@ -5,15 +5,20 @@
 #include "codepages/code_point_byte.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 
 #include "codepages/code_pages.h"
+#include "codepages/unicode.h"
 
 namespace {
 
 // Transliterations of code points first..last, in code point order. Rule 4
 // wins over a row here: "<=" is only what code page 850 gets for U+2264.
+// Those below U+0100 all have a decimal row, which wins over them but under
+// --web where the row's byte is a control byte or a stand-in space, and the
+// chart wins over them: "(c)" is only what code page 437 gets under --web.
 struct Transliteration {
   uint32_t first;
   uint32_t last;
@@ -21,6 +26,21 @@ struct Transliteration {
 };
 
 constexpr Transliteration kTransliterations[] = {
+    {0x00A7, 0x00A7, "S"},    // §
+    {0x00A8, 0x00A8, "\""},   // ¨
+    {0x00A9, 0x00A9, "(c)"},  // ©
+    {0x00AE, 0x00AE, "(R)"},  // ®
+    {0x00AF, 0x00AF, "-"},    // ¯
+    {0x00B3, 0x00B3, "^3"},   // ³
+    {0x00B6, 0x00B6, "P"},    // ¶
+    {0x00B8, 0x00B8, ","},    // ¸
+    {0x00B9, 0x00B9, "^1"},   // ¹
+    {0x00BC, 0x00BC, "1/4"},  // ¼
+    {0x00BD, 0x00BD, "1/2"},  // ½
+    {0x00BE, 0x00BE, "3/4"},  // ¾
+    {0x00D7, 0x00D7, "x"},    // ×
+    {0x00DE, 0x00DE, "TH"},   // Þ
+    {0x00FE, 0x00FE, "th"},   // þ
     {0x0132, 0x0132, "IJ"},   // Ĳ
     {0x0133, 0x0133, "ij"},   // ĳ
     {0x0149, 0x0149, "'n"},   // ŉ
@@ -107,7 +127,10 @@ constexpr size_t transliterated_code_points() {
   return n;
 }
 
-constexpr Spelling one_byte(unsigned char byte) { return Spelling{1, {byte, 0, 0}}; }
+constexpr Spelling one_byte(unsigned char byte) { return Spelling{1, {byte, 0, 0, 0}}; }
+
+// The bytes that --web writes as they are below 0x20: TAB, LF and CR.
+constexpr bool is_kept_control(uint32_t byte) { return byte == '\t' || byte == '\n' || byte == '\r'; }
 
 constexpr Spelling text_spelling(const char* text) {
   Spelling s{};
@@ -116,17 +139,31 @@ constexpr Spelling text_spelling(const char* text) {
   return s;
 }
 
-// Rules 1 to 6 for one code point, in their order. Only the tables below
-// run it, at compile time.
-constexpr Spelling rule_spelling(uint32_t code_point, TablePage page) {
+// Whether --web passes over the decimal row that gives `byte` for
+// `code_point`: a control byte but TAB and LF, or a space standing in for a
+// sign that is not one.
+constexpr bool web_passes_row(uint32_t code_point, int byte) {
+  if (byte < 0x20) return !is_kept_control(static_cast<uint32_t>(byte));
+  return byte == ' ' && code_point != ' ' && code_point != 0xA0;
+}
+
+// Rules 1 to 6 for one code point, in their order; with `web` as --web
+// reads them. Only the tables below run it, at compile time.
+constexpr Spelling rule_spelling(uint32_t code_point, TablePage page, bool web) {
   // 1: ASCII.
-  if (code_point < 0x80) return one_byte(static_cast<unsigned char>(code_point));
+  if (code_point < 0x80) {
+    bool printable = code_point >= 0x20 && code_point < 0x7F;
+    if (web && code_point == '\f') return one_byte(' ');  // white space, as browsers show it
+    if (web && !printable && !is_kept_control(code_point)) return one_byte('?');
+    return one_byte(static_cast<unsigned char>(code_point));
+  }
   // 2: the decimal rows.
-  if (int byte = decimal_row_byte(code_point, page); byte >= 0) return one_byte(static_cast<unsigned char>(byte));
-  // 3: the signs of the rows; past rule 2 only those of 146..151, whose
-  // sign is not their own number, can match.
+  if (int byte = decimal_row_byte(code_point, page); byte >= 0 && !(web && web_passes_row(code_point, byte)))
+    return one_byte(static_cast<unsigned char>(byte));
+  // 3: the signs of the rows 146..151, whose sign is not their own number.
   for (const DecimalRow& row : kUpperDecimalRows)
-    if (decimal_row_sign(row.code) == code_point) return one_byte(row.byte(page));
+    if (decimal_row_sign(row.code) != static_cast<uint32_t>(row.code) && decimal_row_sign(row.code) == code_point)
+      return one_byte(row.byte(page));
   // 4: the chart of the upper half.
   const uint16_t* chart = upper_half_chart(page);
   for (int k = 0; k < 128; ++k)
@@ -152,16 +189,22 @@ struct Entry {
 };
 
 // What the rules give in one code page: every code point below 0x100 by
-// its value, and the named ones from 0x100 up sorted by code point.
+// its value, as ever and under --web, and the named ones from 0x100 up
+// sorted by code point, which --web spells as ever: no row reaches them but
+// those of 146..151, none of which is a control byte or a space.
 struct PageSpellings {
   Spelling below_100[256];
+  Spelling below_100_web[256];
   Entry from_100[kNamedCapacity];
   size_t from_100_count;
 };
 
 constexpr PageSpellings make_spellings(TablePage page) {
   PageSpellings s{};
-  for (uint32_t code_point = 0; code_point < 256; ++code_point) s.below_100[code_point] = rule_spelling(code_point, page);
+  for (uint32_t code_point = 0; code_point < 256; ++code_point) {
+    s.below_100[code_point] = rule_spelling(code_point, page, false);
+    s.below_100_web[code_point] = rule_spelling(code_point, page, true);
+  }
   size_t n = 0;
   auto add = [&](uint32_t code_point) {
     if (code_point >= 0x100) s.from_100[n++].code_point = code_point;
@@ -177,7 +220,7 @@ constexpr PageSpellings make_spellings(TablePage page) {
   auto same = [](const Entry& a, const Entry& b) { return a.code_point == b.code_point; };
   std::sort(s.from_100, s.from_100 + n, by_code_point);
   s.from_100_count = static_cast<size_t>(std::unique(s.from_100, s.from_100 + n, same) - s.from_100);
-  for (size_t i = 0; i < s.from_100_count; ++i) s.from_100[i].spelling = rule_spelling(s.from_100[i].code_point, page);
+  for (size_t i = 0; i < s.from_100_count; ++i) s.from_100[i].spelling = rule_spelling(s.from_100[i].code_point, page, false);
   return s;
 }
 
@@ -186,14 +229,55 @@ constexpr PageSpellings make_spellings(TablePage page) {
 constexpr PageSpellings kSpellings437 = make_spellings(TablePage::k437);
 constexpr PageSpellings kSpellings850 = make_spellings(TablePage::k850);
 
+constexpr bool web_spells_from_100_as_ever(const PageSpellings& s, TablePage page) {
+  for (size_t i = 0; i < s.from_100_count; ++i) {
+    Spelling a = s.from_100[i].spelling, b = rule_spelling(s.from_100[i].code_point, page, true);
+    if (a.size != b.size) return false;
+    for (size_t k = 0; k < a.size; ++k)
+      if (a.bytes[k] != b.bytes[k]) return false;
+  }
+  return true;
+}
+static_assert(web_spells_from_100_as_ever(kSpellings437, TablePage::k437));
+static_assert(web_spells_from_100_as_ever(kSpellings850, TablePage::k850));
+
+constexpr Spelling utf8_form(uint32_t code_point) {
+  Spelling s{};
+  s.size = static_cast<unsigned char>(utf8_encode(code_point, s.bytes));
+  return s;
+}
+
+static_assert(kLongestUtf8 <= kLongestSpelling);
+
+// The sign each byte shows in code page 437, in UTF-8; TAB, LF and CR stay.
+constexpr std::array<Spelling, 256> make_utf8_of_437() {
+  std::array<Spelling, 256> t{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t sign = b >= 0x80 ? kChart437[b - 0x80] : b < 0x20 && !is_kept_control(b) ? kChart437Low[b] : b;
+    t[b] = utf8_form(sign);
+  }
+  return t;
+}
+constexpr std::array<Spelling, 256> kUtf8Of437 = make_utf8_of_437();
+
 }  // namespace
 
-Spelling code_point_spelling(uint32_t code_point, uint32_t code_page) {
+Spelling code_point_spelling(uint32_t code_point, uint32_t code_page, bool web) {
   const PageSpellings& s = table_page(code_page) == TablePage::k850 ? kSpellings850 : kSpellings437;
-  if (code_point < 0x100) return s.below_100[code_point];
+  if (code_point < 0x100) return web ? s.below_100_web[code_point] : s.below_100[code_point];
   const Entry* end = s.from_100 + s.from_100_count;
   const Entry* e = std::lower_bound(s.from_100, end, code_point,
                                     [](const Entry& a, uint32_t cp) { return a.code_point < cp; });
   if (e != end && e->code_point == code_point) return e->spelling;
   return one_byte('?');
 }
+
+Spelling utf8_spelling(uint32_t code_point, bool web) {
+  if (code_point < 0x80) return code_point_spelling(code_point, 437, web);
+  if (code_point < 0xA0 && web) return one_byte('?');
+  if (code_point == 0xFEFF) return Spelling{};
+  if ((code_point >= 0xD800 && code_point < 0xE000) || code_point > 0x10FFFF) code_point = kReplacementCharacter;
+  return utf8_form(code_point);
+}
+
+Spelling utf8_of_437_byte(unsigned char byte) { return kUtf8Of437[byte]; }

@@ -20,14 +20,31 @@
 // U+0000-U+001F its own byte, rule 2 TAB and LF, and 0x14 and 0x15 for the
 // pilcrow and the section sign. A spelling of more than one byte is
 // printable ASCII.
+//
+// For --web every sign is printable: the same rules, but that
+//  - rule 1 gives its byte only to TAB, LF, CR and printable ASCII
+//    (U+0020-U+007E), a space to the form feed (white space, as browsers
+//    show it) and '?' to every other control character;
+//  - rule 2 passes over a row whose byte is a control byte other than TAB
+//    and LF (the pilcrow's 0x14, the section sign's 0x15), or a space that
+//    stands in for a sign other than a space (a no-break space stays a
+//    space): the sign then goes on to the chart, the transliterations
+//    ("(c)", "(R)", "P", "S", "^3", "3/4", ...) and '?'.
+// So under --web no byte below 0x20 but TAB, LF and CR is written, and no
+// sign becomes a blank.
+//
+// For --to=utf-8 a character is written as its own UTF-8 bytes, and a byte
+// of the code page 437 tables as the UTF-8 bytes of the sign it shows in
+// code page 437.
 #ifndef ZEB_CODEPAGES_CODE_POINT_BYTE_H_
 #define ZEB_CODEPAGES_CODE_POINT_BYTE_H_
 
 #include <cstddef>
 #include <cstdint>
 
-// The most bytes one code point becomes ("EUR", "...").
-constexpr size_t kLongestSpelling = 3;
+// The most bytes one code point becomes: "EUR", "...", "1/2", or a code
+// point from U+10000 up in UTF-8.
+constexpr size_t kLongestSpelling = 4;
 
 // The bytes of one code point: `size` (0..kLongestSpelling) bytes of `bytes`.
 struct Spelling {
@@ -38,7 +55,19 @@ struct Spelling {
 // The spelling of any 32-bit value (surrogates and values past U+10FFFF
 // give '?'). Code page 850 selects the rows and chart of 850, every other
 // value those of 437 (table_page in codepages/code_pages.h). A look-up in
-// tables the compiler builds.
-Spelling code_point_spelling(uint32_t code_point, uint32_t code_page);
+// tables the compiler builds. `web` selects the printable rules of --web.
+Spelling code_point_spelling(uint32_t code_point, uint32_t code_page, bool web);
+
+// --to=utf-8: the UTF-8 bytes of `code_point`, but that U+FEFF (a byte
+// order mark) is none, and a surrogate or a value past U+10FFFF is U+FFFD.
+// With `web`, a control character other than TAB, LF and CR (U+0000-U+001F,
+// U+007F-U+009F) is '?', as no control byte is written under --web.
+Spelling utf8_spelling(uint32_t code_point, bool web);
+
+// --to=utf-8: the UTF-8 bytes of the sign that `byte` shows in code page
+// 437, for the bytes that the 437 entity tables give. TAB, LF and CR stay
+// themselves; the other bytes below 0x20 show the signs of the 437 chart
+// (0x14 the pilcrow, 0x15 the section sign, ...).
+Spelling utf8_of_437_byte(unsigned char byte);
 
 #endif  // ZEB_CODEPAGES_CODE_POINT_BYTE_H_

@@ -65,7 +65,7 @@ TEST(CodePointByteAgainstIconv, EveryChartByteIsFound) {
       for (int i = 3; i >= 0; --i) code_point = code_point << 8 | static_cast<unsigned char>(decoded[i]);
       if (taken_from_the_tables(page.number, code_point)) continue;
       ++checked;
-      Spelling s = code_point_spelling(code_point, page.number);
+      Spelling s = code_point_spelling(code_point, page.number, false);
       EXPECT_TRUE(s.size == 1 && s.bytes[0] == byte)
           << page.charset << ": U+" << std::hex << code_point << " should give 0x" << byte;
     }
@@ -78,13 +78,44 @@ TEST(CodePointByteAgainstIconv, EveryChartByteIsFound) {
 TEST(CodePointByteAgainstIconv, EveryChartByteIsRight) {
   for (const CodePage& page : kCodePages) {
     for (uint32_t code_point = 0x100; code_point <= 0xFFFF; ++code_point) {
-      Spelling s = code_point_spelling(code_point, page.number);
+      Spelling s = code_point_spelling(code_point, page.number, false);
       if (s.size != 1 || s.bytes[0] < 0x80 || taken_from_the_tables(page.number, code_point)) continue;
       std::string encoded;
       EXPECT_TRUE(convert(page.charset, "UTF-32LE", utf32le(code_point), &encoded) && encoded.size() == 1 &&
                   static_cast<unsigned char>(encoded[0]) == s.bytes[0])
           << page.charset << ": U+" << std::hex << code_point << " gives 0x" << int{s.bytes[0]};
     }
+  }
+}
+
+// Under --web every sign that the chart shows in the upper half is written
+// as its byte there (but the soft hyphen and the no-break space, which the
+// rows give as '-' and a space), the rows' control bytes and stand-in
+// spaces included: every byte that iconv reads as a character.
+TEST(CodePointByteAgainstIconv, WebWritesEveryChartSignAsItsByte) {
+  for (const CodePage& page : kCodePages) {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      std::string decoded;
+      ASSERT_TRUE(convert("UTF-32LE", page.charset, std::string(1, static_cast<char>(byte)), &decoded));
+      ASSERT_EQ(4u, decoded.size());
+      uint32_t code_point = 0;
+      for (int i = 3; i >= 0; --i) code_point = code_point << 8 | static_cast<unsigned char>(decoded[i]);
+      if (code_point == 0xA0 || code_point == 0xAD) continue;
+      Spelling s = code_point_spelling(code_point, page.number, true);
+      EXPECT_TRUE(s.size == 1 && s.bytes[0] == byte)
+          << page.charset << ": U+" << std::hex << code_point << " should give 0x" << byte;
+    }
+  }
+}
+
+// Under --to=utf-8 a byte from 0x80 up that a 437 table gives is written as
+// the character iconv reads it as.
+TEST(CodePointByteAgainstIconv, Utf8OfEvery437ByteFromTheUpperHalf) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    std::string want;
+    ASSERT_TRUE(convert("UTF-8", "CP437", std::string(1, static_cast<char>(byte)), &want));
+    Spelling s = utf8_of_437_byte(static_cast<unsigned char>(byte));
+    EXPECT_EQ(want, std::string(reinterpret_cast<const char*>(s.bytes), s.size)) << "byte 0x" << std::hex << byte;
   }
 }
 

@@ -30,4 +30,8 @@ constexpr size_t utf8_encode(uint32_t code_point, unsigned char* out) {
   return n;
 }
 
+// Whether `byte` continues a UTF-8 character (0x80-0xBF) rather than
+// starting one.
+constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 #endif  // ZEB_CODEPAGES_UNICODE_H_

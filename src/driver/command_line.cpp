@@ -65,15 +65,24 @@ bool starts_with_nocase(const char* text, const char* upper_prefix) {
 // --to=437 or --to=850: the code page, instead of the one of the locale.
 // The number may also be spelt as a locale's charset names it (see
 // entities/code_page.h): after CP, IBM or IBM-, in any case (cp437, IBM850,
-// ibm-850).
+// ibm-850). --to=utf-8 (or utf8, in any case): the text in UTF-8, with the
+// references of the 437 tables.
 bool set_to(Command& command, const char* value) {
+  RunPlan& run = command.run;
+  size_t n = std::strlen(value);
+  if ((n == 5 && starts_with_nocase(value, "UTF-8")) || (n == 4 && starts_with_nocase(value, "UTF8"))) {
+    run.utf8 = true;
+    run.code_page = 437;
+    return true;
+  }
   const char* digits = value;
   if (starts_with_nocase(value, "IBM-")) digits += 4;
   else if (starts_with_nocase(value, "IBM")) digits += 3;
   else if (starts_with_nocase(value, "CP")) digits += 2;
-  if (std::strcmp(digits, "437") == 0) command.run.code_page = 437;
-  else if (std::strcmp(digits, "850") == 0) command.run.code_page = 850;
+  if (std::strcmp(digits, "437") == 0) run.code_page = 437;
+  else if (std::strcmp(digits, "850") == 0) run.code_page = 850;
   else return false;
+  run.utf8 = false;
   return true;
 }
 
@@ -97,7 +106,7 @@ constexpr OptionRow kOptions[] = {
     {"--version", ask_version, nullptr, nullptr},
     {"--wrap=", nullptr, set_wrap, "the width must be 0 or from %u to %u"},
     {"--from=", nullptr, set_from, "the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"},
-    {"--to=", nullptr, set_to, "the code page must be 437 or 850"},
+    {"--to=", nullptr, set_to, "the code page must be 437, 850 or utf-8"},
     {"--web", set_web, nullptr, nullptr},
 };
 
@@ -164,9 +173,10 @@ Command parse_command_line(int argc, char** argv) {
     ++command.name_count;
   }
   if (command.name_count < 2) decide(command, CommandAction::kMissingNames);
-  // Today's markup comes in today's encodings: --web lets the page tell,
-  // unless --from says otherwise.
-  if (command.run.web && !command.from_given) command.run.detect_encoding = true;
+  // Today's markup comes in today's encodings, and a text written in UTF-8
+  // can show every character of them: --web and --to=utf-8 let the page
+  // tell, unless --from says otherwise.
+  if ((command.run.web || command.run.utf8) && !command.from_given) command.run.detect_encoding = true;
   // A page laid out as a browser lays it out is filled to a console's width.
   if (command.run.web && !command.wrap_given) command.run.wrap_width = kWebWidth;
   return command;

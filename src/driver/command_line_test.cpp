@@ -114,6 +114,11 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
       {{"--web", "--from=latin1"}, true, Encoding::kWindows1252, false},
       {{"--from=auto"}, false, Encoding::kRaw, true},
       {{"--from=auto", "--from=utf-8"}, false, Encoding::kUtf8, false},
+      // --to=utf-8 lets the page tell as --web does.
+      {{"--to=utf-8"}, false, Encoding::kRaw, true},
+      {{"--to=utf-8", "--from=raw"}, false, Encoding::kRaw, false},
+      {{"--from=windows-1252", "--to=utf-8"}, false, Encoding::kWindows1252, false},
+      {{"--to=utf-8", "--to=437"}, false, Encoding::kRaw, false},
   };
   for (const EncodingCase& c : cases) {
     std::vector<std::string> args = {"zeb"};
@@ -126,6 +131,46 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
     EXPECT_EQ(command.run.encoding, c.from) << shown(c.args);
     EXPECT_EQ(command.run.detect_encoding, c.detect) << shown(c.args);
   }
+}
+
+// --to=utf-8 in its spellings: the text in UTF-8 with the 437 tables; a
+// code page after it takes its place, and a near miss is refused.
+TEST(CommandLine, ToUtf8) {
+  struct ToCase {
+    std::string value;
+    bool accepted;
+    bool utf8;
+    uint32_t code_page;
+  };
+  const ToCase cases[] = {
+      {"utf-8", true, true, 437},  {"UTF-8", true, true, 437},  {"Utf8", true, true, 437},
+      {"utf8", true, true, 437},   {"850", true, false, 850},   {"utf-16", false, false, 0},
+      {"utf", false, false, 0},    {"utf-8 ", false, false, 0}, {"unicode-1-1-utf-8", false, false, 0},
+      {"utf--8", false, false, 0}, {"65001", false, false, 0},
+  };
+  for (const ToCase& c : cases) {
+    for (bool as_next_word : {false, true}) {
+      std::vector<std::string> args = {"zeb"};
+      if (as_next_word) {
+        args.push_back("--to");
+        args.push_back(c.value);
+      } else {
+        args.push_back("--to=" + c.value);
+      }
+      args.push_back("in.html");
+      args.push_back("out.txt");
+      Command command = parse(args);
+      EXPECT_EQ(command.action, c.accepted ? CommandAction::kConvert : CommandAction::kBadValue) << shown(args);
+      EXPECT_EQ(command.run.utf8, c.utf8) << shown(args);
+      if (c.accepted) {
+        EXPECT_EQ(command.run.code_page, c.code_page) << shown(args);
+      }
+    }
+  }
+  std::vector<std::string> args = {"zeb", "--to=utf-8", "--to=cp850", "in.html", "out.txt"};
+  Command command = parse(args);
+  EXPECT_FALSE(command.run.utf8);
+  EXPECT_EQ(command.run.code_page, 850u);
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ void markup_pass(Stream* in, Stream* out, const Reading& r) {
   else strip_markup(in, out, r.link_stream);
 }
 void entity_pass(Stream* in, Stream* out, const Reading& r) {
-  decode_entities(in, out, r.code_page, r.encoding, r.plan.web);
+  decode_entities(in, out, r.code_page, r.encoding, r.plan.web, r.plan.utf8);
 }
 void trim_pass(Stream* in, Stream* out, const Reading&) { trim_line_ends(in, out); }
 void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
-void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width); }
+void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width, r.plan.utf8); }
 void layout_pass(Stream* in, Stream* out, const Reading& r) { lay_out_web(in, out, r.plan.wrap_width); }
 
 // One of passes 2 to 6, or the wrapping step: the work stream it writes

@@ -28,6 +28,9 @@ struct RunPlan {
   // --wrap=N: the console's width in columns, kNarrowestWrap to
   // kWidestWrap; 0 wraps nothing.
   unsigned wrap_width = 0;
+  // --to=utf-8: the text is written in UTF-8 (code_page is then 437, whose
+  // tables the references keep).
+  bool utf8 = false;
 };
 
 // The three files of a run, opened by the caller in this order (file1 for

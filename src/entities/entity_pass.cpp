@@ -1,4 +1,5 @@
-// Pass 3: character references to bytes of the console code page.
+// Pass 3: character references to bytes of the console code page, or to
+// UTF-8.
 #include "entities/entity_pass.h"
 
 #include <cstring>
@@ -38,7 +39,14 @@ struct EntityTables {
   const EntityIndex* named;
   const EntityIndex* decimal;
   const EntityIndex* hex;
+  bool utf8;  // --to=utf-8: each byte a table gives is written as the sign it shows in code page 437
 };
+
+inline void append_spelling(Appender* out, const Spelling& s) {
+  unsigned char* o = append_room(out, kLongestSpelling);
+  std::memcpy(o, s.bytes, kLongestSpelling);
+  out->cur += s.size;
+}
 
 // Reads the reference whose '&' is at `amp` and writes its byte, or its
 // text when no table knows it. Returns where the input goes on: after a ';'
@@ -102,7 +110,9 @@ const unsigned char* decode_reference(const PaddedBytes& page, const unsigned ch
 
   const unsigned char* next = at + count;
   bool semicolon = next < end && *next == ';';
-  if (byte >= 0) {
+  if (byte >= 0 && tables.utf8) {
+    append_spelling(out, utf8_of_437_byte(static_cast<unsigned char>(byte)));
+  } else if (byte >= 0) {
     append_byte(out, static_cast<unsigned char>(byte));
   } else {
     // The text and a ';' that ended it, in one fixed-size copy.
@@ -114,45 +124,53 @@ const unsigned char* decode_reference(const PaddedBytes& page, const unsigned ch
   return next + semicolon;
 }
 
-inline void append_spelling(Appender* out, const Spelling& s) {
-  unsigned char* o = append_room(out, kLongestSpelling);
-  std::memcpy(o, s.bytes, kLongestSpelling);
-  out->cur += s.size;
-}
+// How the text is written: for a code page (437 or 850, as table_page reads
+// `code_page`) or in UTF-8, and with or without --web's rules.
+struct TextForm {
+  uint32_t code_page;
+  bool web;
+  bool utf8;
+};
 
 // The bytes of a character. Under --web the soft hyphen and the zero-width
 // space are places where a line may break, and the no-break space one where
 // it may not, which the layout step is told with commands (the last with the
-// byte that shows it).
-inline Spelling character_spelling(uint32_t code_point, uint32_t code_page, bool web) {
-  if (web) {
-    if (code_point == 0xAD) return Spelling{2, {kCommand, kSoftHyphen, 0}};
-    if (code_point == 0x200B) return Spelling{2, {kCommand, kZeroWidthSpace, 0}};
-    if (code_point == 0xA0) return Spelling{3, {kCommand, kNoBreakSpace, code_point_spelling(0xA0, code_page).bytes[0]}};
+// bytes that show it: one byte of the code page, or its two in UTF-8).
+inline Spelling character_spelling(uint32_t code_point, const TextForm& form) {
+  if (form.web) {
+    if (code_point == 0xAD) return Spelling{2, {kCommand, kSoftHyphen, 0, 0}};
+    if (code_point == 0x200B) return Spelling{2, {kCommand, kZeroWidthSpace, 0, 0}};
+    if (code_point == 0xA0) {
+      if (form.utf8) return Spelling{4, {kCommand, kNoBreakSpace, 0xC2, 0xA0}};
+      return Spelling{3, {kCommand, kNoBreakSpace, code_point_spelling(0xA0, form.code_page, true).bytes[0], 0}};
+    }
   }
-  return code_point_spelling(code_point, code_page);
+  if (form.utf8) return utf8_spelling(code_point, form.web);
+  return code_point_spelling(code_point, form.code_page, form.web);
 }
 
 // The bytes of the characters from 0x80 up, for a decoding pass.
 struct CharacterReader {
   Encoding encoding;
-  uint32_t code_page;
-  bool web;
+  TextForm form;
+  // UTF-8 read and written, without --web: a well-formed character is
+  // copied as it is, but a byte order mark.
+  bool copy_utf8;
   Spelling windows_1252[128];  // bytes 0x80..0xFF
 };
 
-void set_up_reader(CharacterReader* r, Encoding encoding, uint32_t code_page, bool web) {
+void set_up_reader(CharacterReader* r, Encoding encoding, const TextForm& form) {
   r->encoding = encoding;
-  r->code_page = code_page;
-  r->web = web;
+  r->form = form;
+  r->copy_utf8 = encoding == Encoding::kUtf8 && form.utf8 && !form.web;
   if (encoding == Encoding::kWindows1252)
     for (int b = 0x80; b <= 0xFF; ++b)
-      r->windows_1252[b - 0x80] =
-          character_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), code_page, web);
+      r->windows_1252[b - 0x80] = character_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), form);
 }
 
 // Decodes the characters from `p` (a byte from 0x80 up) to the next ASCII
-// byte or `end`, and returns where it stopped.
+// byte or `end`, and returns where it stopped. May read up to 4 bytes past
+// `end` (the input's slack), none of which counts.
 const unsigned char* decode_characters(const unsigned char* p, const unsigned char* end, const CharacterReader& r,
                                        Appender* out) {
   if (r.encoding == Encoding::kWindows1252) {
@@ -160,9 +178,23 @@ const unsigned char* decode_characters(const unsigned char* p, const unsigned ch
     while (p < end && *p >= 0x80);
     return p;
   }
+  if (r.copy_utf8) {
+    do {
+      Utf8Character c = decode_utf8(p, end);
+      if (c.valid && c.code_point != 0xFEFF) {
+        unsigned char* o = append_room(out, kLongestUtf8);
+        std::memcpy(o, p, kLongestUtf8);
+        out->cur += c.length;
+      } else {
+        append_spelling(out, utf8_spelling(c.code_point, false));
+      }
+      p += c.length;
+    } while (p < end && *p >= 0x80);
+    return p;
+  }
   do {
     Utf8Character c = decode_utf8(p, end);
-    append_spelling(out, character_spelling(c.code_point, r.code_page, r.web));
+    append_spelling(out, character_spelling(c.code_point, r.form));
     p += c.length;
   } while (p < end && *p >= 0x80);
   return p;
@@ -177,7 +209,7 @@ inline bool is_amp_or_high(unsigned char c) { return c == '&' || c >= 0x80; }
 // ("&#13;", common in generated pages right after a tag) is shown by
 // browsers as a space, never as a line break: it is written as a space,
 // where its own byte would become a line break in the passes after this.
-const unsigned char* decode_web_reference(const unsigned char* amp, const unsigned char* end, uint32_t code_page,
+const unsigned char* decode_web_reference(const unsigned char* amp, const unsigned char* end, const TextForm& form,
                                           Appender* out) {
   WebReference ref = read_web_reference(amp, end, false);
   if (ref.length == 0) {
@@ -186,20 +218,24 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
   }
   for (size_t i = 0; i < ref.count; ++i) {
     uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
-    append_spelling(out, character_spelling(code_point, code_page, true));
+    append_spelling(out, character_spelling(code_point, form));
   }
   return amp + ref.length;
 }
 
 }  // namespace
 
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web) {
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web,
+                     bool utf8) {
+  // UTF-8 is written with the 437 tables' references.
+  if (utf8) code_page = 437;
   const EntityTables tables = table_page(code_page) == TablePage::k850
-                                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850}
-                                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437};
+                                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
+                                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
+  const TextForm form{code_page, web, utf8};
   const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
   CharacterReader reader;
-  if (decoding) set_up_reader(&reader, encoding, code_page, web);
+  if (decoding) set_up_reader(&reader, encoding, form);
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
@@ -215,7 +251,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
     p += plain;
     if (plain < block) {
       if (*p != '&') p = decode_characters(p, end, reader, &out);
-      else if (web) p = decode_web_reference(p, end, code_page, &out);
+      else if (web) p = decode_web_reference(p, end, form, &out);
       else p = decode_reference(page, p, tables, &out);
     }
     whole_input_passed(&in, p);

@@ -11,6 +11,7 @@
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
+#include "codepages/unicode.h"
 #include "finish/line_blocks.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
@@ -48,6 +49,7 @@ struct Wrap {
   WholeInput in;
   Appender* out;
   size_t width;
+  bool utf8;  // UTF-8 continuation bytes take no column
   const unsigned char* copy_from;  // bytes from here on are still to go out
   // The first TAB of the line at or after the piece being cut (or the end
   // of the line); found again once a break passes it.
@@ -62,18 +64,35 @@ inline void put_up_to(Wrap* w, const unsigned char* to, const unsigned char* fro
   whole_input_passed(&w->in, from);
 }
 
+// The columns that byte `c`, at column `col`, ends at.
+inline size_t column_after(unsigned char c, size_t col, bool utf8) {
+  if (c == '\t') return (col | (kTabStop - 1)) + 1;
+  return col + !(utf8 && is_utf8_continuation(c));
+}
+
 // The first byte of [s, e) whose column, counted from s at column 0, ends
-// past the width; e when the whole of it fits.
+// past the width; e when the whole of it fits. In UTF-8 that byte starts a
+// character: a continuation byte ends where the byte before it does.
 inline const unsigned char* fit_end(Wrap* w, const unsigned char* s, const unsigned char* e) {
-  if (w->tab < s) w->tab = s + find_byte(s, static_cast<size_t>(e - s), '\t');
   size_t width = w->width;
+  if (w->utf8) {
+    // Counted byte by byte from the start.
+    const unsigned char* q = s;
+    for (size_t col = 0; q < e; ++q) {
+      size_t next = column_after(*q, col, true);
+      if (next > width) break;
+      col = next;
+    }
+    return q;
+  }
+  if (w->tab < s) w->tab = s + find_byte(s, static_cast<size_t>(e - s), '\t');
   if (w->tab >= e || static_cast<size_t>(w->tab - s) >= width)
     return static_cast<size_t>(e - s) > width ? s + width : e;
   // A TAB comes before the width ends: count from it byte by byte.
   size_t col = static_cast<size_t>(w->tab - s);
   const unsigned char* q = w->tab;
   for (; q < e; ++q) {
-    size_t next = *q == '\t' ? (col | (kTabStop - 1)) + 1 : col + 1;
+    size_t next = column_after(*q, col, false);
     if (next > width) break;
     col = next;
   }
@@ -128,10 +147,10 @@ inline void end_line(Wrap* w, const unsigned char* line, const unsigned char* e,
 
 }  // namespace
 
-void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width) {
+void wrap_lines(Stream* in_stream, Stream* out_stream, unsigned width, bool utf8) {
   Appender out;
   appender_open(&out, out_stream);
-  Wrap w{stream_take_whole(in_stream), &out, width, nullptr, nullptr};
+  Wrap w{stream_take_whole(in_stream), &out, width, utf8, nullptr, nullptr};
   const unsigned char* const end = w.in.bytes.end();
   const unsigned char* line = w.in.bytes.begin();  // the start of the line the scan is in
   w.copy_from = line;

@@ -17,7 +17,10 @@ constexpr unsigned kTabStop = 8;
 // than `width` columns broken.
 //
 // Columns: every byte takes one column (bytes from 0x80 up and control bytes
-// included) except a TAB, which advances to the next multiple of 8. TABs are
+// included) except a TAB, which advances to the next multiple of 8. With
+// `utf8` (a text written in UTF-8) a character is one column whatever its
+// bytes: the continuation bytes 0x80-0xBF take none, so that a line is
+// never cut inside a character. TABs are
 // kept, not expanded to spaces: every output line starts at column 0, so
 // the console puts each TAB where it was counted; a TAB after a break counts
 // from the start of its new line.
@@ -45,6 +48,6 @@ constexpr unsigned kTabStop = 8;
 // own), and every line of `in` ends in an LF, as the line finishing passes
 // leave them. Only LFs are written: a disk file in text mode makes each a
 // CR LF itself.
-void wrap_lines(Stream* in, Stream* out, unsigned width);
+void wrap_lines(Stream* in, Stream* out, unsigned width, bool utf8 = false);
 
 #endif  // ZEB_FINISH_WRAP_LINES_H_

@@ -16,8 +16,8 @@
 
 namespace {
 
-std::string wrap(std::string_view text, unsigned width) {
-  return run_pass_in_memory(text, [width](Stream* in, Stream* out) { wrap_lines(in, out, width); });
+std::string wrap(std::string_view text, unsigned width, bool utf8 = false) {
+  return run_pass_in_memory(text, [width, utf8](Stream* in, Stream* out) { wrap_lines(in, out, width, utf8); });
 }
 
 std::string rep(std::string_view piece, size_t n) {
@@ -317,6 +317,67 @@ TEST(WrapLines, GivingInputMemoryBackChangesNothing) {
     stream_remove("__wrap_out__");
     EXPECT_TRUE(got == wrap(text, width)) << "width " << width;
     expect_wrapped(text, got, width, "released input");
+  }
+}
+
+// UTF-8 text: a character is one column whatever its bytes, and no line is
+// cut inside one. Without the flag the same bytes are a column each.
+TEST(WrapLines, Utf8CountsCharacters) {
+  const std::string e = "\xC3\xA9", dash = "\xE2\x80\x94", face = "\xF0\x9F\x98\x80";
+  const Case cases[] = {
+      {"ten two-byte characters fit", 10, rep(e, 10) + "\n", rep(e, 10) + "\n"},
+      {"eleven are cut after ten", 10, rep(e, 11) + "\n", rep(e, 10) + "\n" + e + "\n"},
+      {"a cut between characters of every length", 10, "abcdefghi" + dash + face + "\n",
+       "abcdefghi" + dash + "\n" + face + "\n"},
+      {"four-byte characters", 10, rep(face, 12) + "\n", rep(face, 10) + "\n" + rep(face, 2) + "\n"},
+      {"break at a blank after wide words", 10, rep(e, 6) + " " + rep(dash, 5) + "\n",
+       rep(e, 6) + "\n" + rep(dash, 5) + "\n"},
+      {"a blank in column width + 1", 10, rep(face, 10) + " x\n", rep(face, 10) + "\nx\n"},
+      {"TAB stops count characters", 10, rep(e, 5) + "\tab\n", rep(e, 5) + "\tab\n"},
+      {"a TAB across the width breaks", 10, rep(e, 5) + "\tabc\n", rep(e, 5) + "\nabc\n"},
+      {"a line of only continuation bytes takes no column", 10, rep("\x80", 30) + "\n", rep("\x80", 30) + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(show_bytes(wrap(c.input, c.width, true)), show_bytes(c.expected));
+  }
+  EXPECT_EQ(show_bytes(wrap(rep(e, 10) + "\n", 10)), show_bytes(rep(e, 5) + "\n" + rep(e, 5) + "\n"));
+}
+
+// Random UTF-8 text: every wrapped line fits in characters, no line starts
+// with a continuation byte, and no byte but blanks and LFs is lost.
+TEST(WrapLines, Utf8RandomTextsKeepCharactersWhole) {
+  std::mt19937 random(65001);
+  auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string pieces[] = {"a", "b", "7", "\xC3\xA9", "\xCE\xB1", "\xE2\x80\x94", "\xE4\xB8\xAD",
+                                "\xF0\x9F\x98\x80"};
+  auto characters = [](std::string_view line) {
+    size_t col = 0;
+    for (unsigned char c : line) col = c == '\t' ? col / 8 * 8 + 8 : col + ((c & 0xC0) != 0x80);
+    return col;
+  };
+  for (int round = 0; round < 8; ++round) {
+    std::string text;
+    while (text.size() < 30000) {
+      size_t length = pick(4) == 0 ? pick(2000) : pick(200);
+      std::string line;
+      for (size_t n = 0; n < length; ++n) {
+        size_t k = pick(12);
+        line += k < 8 ? pieces[k] : k < 11 ? " " : "\t";
+      }
+      while (!line.empty() && blank(line.back())) line.pop_back();
+      text += (line.empty() ? "z" : line) + "\n";
+    }
+    for (unsigned width : {10u, 33u, 80u}) {
+      std::string where = "round " + std::to_string(round) + ", width " + std::to_string(width);
+      std::string got = wrap(text, width, true);
+      EXPECT_EQ(without_blanks(got), without_blanks(text)) << where;
+      for (std::string_view line : lines_of(got)) {
+        ASSERT_LE(characters(line), width) << where;
+        ASSERT_FALSE(!line.empty() && (static_cast<unsigned char>(line[0]) & 0xC0) == 0x80) << where;
+      }
+      EXPECT_EQ(wrap(got, width, true), got) << where;
+    }
   }
 }
 
