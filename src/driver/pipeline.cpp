@@ -47,7 +47,7 @@ void trim_pass(Stream* in, Stream* out, const Reading&) { trim_line_ends(in, out
 void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
 void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width, r.plan.utf8); }
-void layout_pass(Stream* in, Stream* out, const Reading& r) { lay_out_web(in, out, r.plan.wrap_width); }
+void layout_pass(Stream* in, Stream* out, const Reading& r) { lay_out_web(in, out, r.plan.wrap_width, r.plan.utf8); }
 
 // One of passes 2 to 6, or the wrapping step: the work stream it writes
 // (null: file2) and the one it reads, with their modes. Its hand-over opens

@@ -16,7 +16,7 @@ struct Table;
 enum class FlowOp : uint8_t {
   kText,            // put_text(bytes, size)
   kSpace,           // put_space
-  kNoBreakSpace,    // put_no_break_space, shown as `byte`
+  kNoBreakSpace,    // put_no_break_space(bytes, size)
   kSoftHyphen,      // put_soft_hyphen
   kZeroWidthSpace,  // put_zero_width_space
   kPreText,         // put_pre_text(bytes, size)
@@ -26,7 +26,7 @@ enum class FlowOp : uint8_t {
   kMargin,          // owe_margin
   kMarker,          // set_marker: `size` bytes of the flow's `chars` from `value`
   kEndItem,         // end_item
-  kRule,            // put_rule(byte)
+  kRule,            // put_rule
   kIndent,          // the indent of the lines that follow: `value`
   kTable,           // a table inside: `table`
 };

@@ -7,6 +7,40 @@
 
 namespace {
 
+inline bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+size_t count_continuations(const unsigned char* p, size_t n) {
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) k += is_continuation(p[i]);
+  return k;
+}
+
+// The columns the line's text takes.
+size_t columns(const Lines& l) { return l.text.size - l.continuations; }
+
+// Where in the line's text the character at column `column` begins (its
+// size when it has fewer columns).
+size_t byte_of_column(const Lines& l, size_t column) {
+  if (!l.utf8) return column < l.text.size ? column : l.text.size;
+  size_t at = 0;
+  for (size_t i = 0; i < l.text.size; ++i)
+    if (!is_continuation(l.text[i]) && at++ == column) return i;
+  return l.text.size;
+}
+
+size_t column_of_byte(const Lines& l, size_t at) { return l.utf8 ? at - count_continuations(l.text.data, at) : at; }
+
+void text_append(Lines* l, const unsigned char* bytes, size_t n) {
+  size_t before = l->text.size;
+  l->text.append(bytes, n);
+  if (l->utf8 && l->text.size != before) l->continuations += count_continuations(bytes, n);
+}
+
+void text_erase_front(Lines* l, size_t n) {
+  if (l->utf8) l->continuations -= count_continuations(l->text.data, n);
+  l->text.erase_front(n);
+}
+
 void emit(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
   if (l->memory) l->memory->append(bytes, n);
@@ -102,7 +136,10 @@ void write_text(Lines* l, const unsigned char* text, size_t n) {
     emit(l, text, n);
     return;
   }
-  for (size_t i = 0; i < n; ++i) emit_byte(l, text[i] == kNoBreakMark ? l->no_break_space : text[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == kNoBreakMark) emit(l, l->no_break_space, l->no_break_size);
+    else emit_byte(l, text[i]);
+  }
 }
 
 // Writes a whole line of `n` bytes of text (and a '-' after them); the
@@ -121,6 +158,7 @@ void reset_line(Lines* l) {
   l->breaks.clear();
   l->begun = false;
   l->no_break = false;
+  l->continuations = 0;
   l->space = 0;
 }
 
@@ -130,7 +168,7 @@ void hand_on(Lines* l, size_t keep) {
   if (!l->started) write_prefix(l, true);
   l->started = true;
   write_text(l, l->text.data, l->text.size - keep);
-  l->text.erase_front(l->text.size - keep);
+  text_erase_front(l, l->text.size - keep);
   l->breaks.clear();
 }
 
@@ -145,7 +183,7 @@ void break_line(Lines* l) {
   bool hyphen = false;
   // The last space at or before column `fits`: the line ends before the
   // spaces it belongs to.
-  for (size_t i = (size < fits + 1 ? size : fits + 1); i-- > 0;) {
+  for (size_t i = byte_of_column(*l, fits + 1); i-- > 0;) {
     if (t[i] != ' ') continue;
     for (cut = i; cut > 0 && t[cut - 1] == ' ';) --cut;
     for (next = i + 1; next < size && t[next] == ' ';) ++next;
@@ -154,14 +192,14 @@ void break_line(Lines* l) {
   for (size_t i = l->breaks.size; i-- > 0;) {
     const Lines::Break b = l->breaks[i];
     if (b.at <= cut) break;
-    if (b.at + b.hyphen > fits) continue;
+    if (column_of_byte(*l, b.at) + b.hyphen > fits) continue;
     cut = next = b.at;
     hyphen = b.hyphen;
     break;
   }
-  if (cut == 0) cut = next = fits;
+  if (cut == 0) cut = next = byte_of_column(*l, fits);
   write_line(l, t, cut, hyphen);
-  l->text.erase_front(next);
+  text_erase_front(l, next);
   size_t kept = 0;
   for (size_t i = 0; i < l->breaks.size; ++i) {
     const Lines::Break b = l->breaks[i];
@@ -178,9 +216,15 @@ void add_break(Lines* l, bool hyphen) {
 
 }  // namespace
 
-void lines_open(Lines* l, Appender* out, unsigned width, GrowArray<unsigned char>* memory) {
+void lines_open(Lines* l, Appender* out, unsigned width, bool utf8, GrowArray<unsigned char>* memory) {
   l->out = out;
   l->memory = memory;
+  l->utf8 = utf8;
+  if (utf8) {
+    // U+2500, the box-drawing line that byte 0xC4 shows in the code pages.
+    l->rule_sign[0] = 0xE2, l->rule_sign[1] = 0x94, l->rule_sign[2] = 0x80;
+    l->rule_size = 3;
+  }
   l->width = width;
   l->indent_cap = (width == 0 ? kWebWidth : width) / 2;
 }
@@ -191,7 +235,7 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   if (l->space != 0 && l->text.size != 0) l->text.append_copies(' ', l->space);
   l->space = 0;
   if (l->width == 0) {
-    l->text.append(bytes, n);
+    text_append(l, bytes, n);
     if (l->text.size > kHandOn) hand_on(l, 0);
     return;
   }
@@ -201,11 +245,11 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
     size_t part = l->limit + 1;
     if (part > n) part = n;
     size_t before = l->text.size;
-    l->text.append(bytes, part);
+    text_append(l, bytes, part);
     if (l->text.size == before) return;  // no memory: the rest is lost, and lines_close tells
     bytes += part;
     n -= part;
-    while (l->text.size > l->limit) break_line(l);
+    while (columns(*l) > l->limit) break_line(l);
   }
 }
 
@@ -214,7 +258,7 @@ void note_words(Lines* l, const unsigned char* bytes, size_t n) {
   size_t word = 0;
   for (size_t i = 0; i <= n; ++i) {
     if (i < n && bytes[i] != ' ') {
-      ++word;
+      word += !(l->utf8 && is_continuation(bytes[i]));
       continue;
     }
     if (column + word > l->widest_word) l->widest_word = column + word;
@@ -222,11 +266,14 @@ void note_words(Lines* l, const unsigned char* bytes, size_t n) {
   }
 }
 
-void put_no_break_space(Lines* l) {
+void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
+  if (size > sizeof l->no_break_space) size = sizeof l->no_break_space;
   if (l->record) {
-    record(l->record, FlowOp::kNoBreakSpace, nullptr, 0, 0, l->no_break_space);
+    record(l->record, FlowOp::kNoBreakSpace, shown, size);
     return;
   }
+  std::memcpy(l->no_break_space, shown, size);
+  l->no_break_size = static_cast<unsigned char>(size);
   static const unsigned char kMark[kShortWord] = {kNoBreakMark};
   put_word(l, kMark, 1);
   l->no_break = true;
@@ -249,8 +296,8 @@ void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
     return;
   }
   if (!l->begun) begin(l);
-  l->text.append(bytes, n);
-  if (l->measuring && l->column + l->text.size > l->widest_word) l->widest_word = l->column + l->text.size;
+  text_append(l, bytes, n);
+  if (l->measuring && l->column + columns(*l) > l->widest_word) l->widest_word = l->column + columns(*l);
   if (l->text.size > kHandOn) {
     // The blanks at the end stay, as they go if the line ends after them.
     size_t keep = 0;
@@ -324,9 +371,9 @@ void end_item(Lines* l) {
   write_line(l, nullptr, 0, false);
 }
 
-void put_rule(Lines* l, unsigned char sign) {
+void put_rule(Lines* l) {
   if (l->record) {
-    record(l->record, FlowOp::kRule, nullptr, 0, 0, sign);
+    record(l->record, FlowOp::kRule);
     return;
   }
   end_line(l);
@@ -336,7 +383,7 @@ void put_rule(Lines* l, unsigned char sign) {
   unsigned right = l->width == 0 ? kWebWidth : l->width;
   size_t n = right > l->column ? right - l->column : 1;
   write_prefix(l, true);
-  for (size_t i = 0; i < n; ++i) emit_byte(l, sign);
+  for (size_t i = 0; i < n; ++i) emit(l, l->rule_sign, l->rule_size);
   emit_byte(l, '\n');
   owe_margin(l);
 }

@@ -45,7 +45,13 @@ struct Lines {
   size_t widest_word = 0;
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
-  unsigned char no_break_space = ' ';  // the byte a no-break space shows as
+  // --to=utf-8: a character's bytes past the first (0x80-0xBF) take no
+  // column. The signs a no-break space and a rule show as.
+  bool utf8 = false;
+  unsigned char no_break_space[4] = {' '};
+  unsigned char no_break_size = 1;
+  unsigned char rule_sign[3] = {0xC4};
+  unsigned char rule_size = 1;
 
   // What the next line begins with: the indent of the block it belongs to
   // (set by the caller) and, for a list item's first line, its marker.
@@ -66,6 +72,7 @@ struct Lines {
   bool begun = false;    // it has text, or keeps white space (pre)
   bool started = false;  // its first part is written already (a long unfilled line)
   bool no_break = false;  // its text holds a kNoBreakMark
+  size_t continuations = 0;  // bytes of its text that take no column (utf8)
   unsigned char space = 0;  // a space owed before the next word
 
   // Empty lines owed before the next line: those of br and pre, and one for
@@ -76,8 +83,8 @@ struct Lines {
 };
 
 // Starts the lines of a text written through `out` (null: to `memory`);
-// `width` 0 fills no line.
-void lines_open(Lines* l, Appender* out, unsigned width, GrowArray<unsigned char>* memory = nullptr);
+// `width` 0 fills no line; `utf8`: the text is UTF-8 (--to=utf-8).
+void lines_open(Lines* l, Appender* out, unsigned width, bool utf8, GrowArray<unsigned char>* memory = nullptr);
 
 // Bytes of a word, with kShortWord bytes readable at `bytes`: no break
 // opportunity inside them. A word longer than the room on a line is cut
@@ -86,7 +93,7 @@ void lines_open(Lines* l, Appender* out, unsigned width, GrowArray<unsigned char
 void put_long_word(Lines* l, const unsigned char* bytes, size_t n);
 inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
   size_t size = l->text.size + l->space + n;
-  if (n != 0 && n <= kShortWord && l->begun && size <= l->limit && size + kShortWord <= l->text.capacity) {
+  if (n != 0 && n <= kShortWord && l->begun && !l->utf8 && size <= l->limit && size + kShortWord <= l->text.capacity) {
     unsigned char* o = l->text.data + l->text.size;
     o[0] = o[1] = ' ';
     std::memcpy(o + l->space, bytes, kShortWord);
@@ -129,8 +136,9 @@ inline void put_space(Lines* l) {
   if (e.size != 0 && (e.back().op == FlowOp::kText || e.back().op == FlowOp::kNoBreakSpace))
     record(l->record, FlowOp::kSpace);
 }
-// A no-break space: a word byte that shows as `no_break_space`.
-void put_no_break_space(Lines* l);
+// A no-break space: a word character that shows as `no_break_space`, which
+// it sets first (`size` bytes, one character).
+void put_no_break_space(Lines* l, const unsigned char* shown, size_t size);
 // A soft hyphen: the line may break there, showing '-'; nothing elsewhere.
 void put_soft_hyphen(Lines* l);
 // A zero-width space: the line may break there; it shows nothing.
@@ -160,9 +168,9 @@ inline void set_indent(Lines* l, unsigned indent) {
 // still waiting (an item with no text) is written on a line of its own.
 void set_marker(Lines* l, const char* marker, size_t n);
 void end_item(Lines* l);
-// hr: a line of `sign` from the indent to the width (kWebWidth where lines
-// are not filled), with a margin on both sides.
-void put_rule(Lines* l, unsigned char sign);
+// hr: a line of the rule sign from the indent to the width (kWebWidth where
+// lines are not filled), with a margin on both sides.
+void put_rule(Lines* l);
 // Ends the text: the last line is written, owed empty lines are not, and
 // the memory of the lines goes back. False when memory ran out for a line
 // on the way (the text is incomplete).

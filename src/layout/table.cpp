@@ -18,10 +18,10 @@ struct CellLines {
   GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
 };
 
-void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool measuring, CellLines* out,
+void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, bool measuring, CellLines* out,
                   size_t* widest_word) {
   Lines cell;
-  lines_open(&cell, nullptr, width, &out->bytes);
+  lines_open(&cell, nullptr, width, utf8, &out->bytes);
   cell.measuring = measuring;
   play_flow(t.cells_flow, c.first, c.end, &cell, 0);
   lines_close(&cell);
@@ -38,25 +38,31 @@ size_t line_size(const CellLines& c, size_t k) { return c.starts[k + 1] - c.star
 // stand side by side with others', so its TABs become spaces.
 constexpr size_t kCellTabStop = 8;
 
+// The column after `byte` at `column`: a TAB goes on to the next stop, a
+// byte past a UTF-8 character's first takes none.
+inline size_t next_column(size_t column, unsigned char byte, bool utf8) {
+  if (byte == '\t') return (column / kCellTabStop + 1) * kCellTabStop;
+  return utf8 && (byte & 0xC0) == 0x80 ? column : column + 1;
+}
+
 // The columns line k of a cell takes, its TABs as spaces.
-size_t line_columns(const CellLines& c, size_t k) {
+size_t line_columns(const CellLines& c, size_t k, bool utf8) {
   size_t column = 0;
-  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i)
-    column = c.bytes[i] == '\t' ? (column / kCellTabStop + 1) * kCellTabStop : column + 1;
+  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i) column = next_column(column, c.bytes[i], utf8);
   return column;
 }
 
-// Appends line k of a cell, its TABs as spaces.
-void append_line(GrowArray<unsigned char>* out, const CellLines& c, size_t k) {
-  size_t start = out->size;
+// Appends line k of a cell to a row's line that takes `*columns`, its TABs
+// as spaces.
+void append_line(GrowArray<unsigned char>* out, size_t* columns, const CellLines& c, size_t k, bool utf8) {
+  size_t column = 0;
   for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i) {
-    if (c.bytes[i] != '\t') {
-      out->push_back(c.bytes[i]);
-      continue;
-    }
-    size_t column = out->size - start;
-    out->append_copies(' ', (column / kCellTabStop + 1) * kCellTabStop - column);
+    size_t after = next_column(column, c.bytes[i], utf8);
+    if (c.bytes[i] == '\t') out->append_copies(' ', after - column);
+    else out->push_back(c.bytes[i]);
+    column = after;
   }
+  *columns += column;
 }
 
 void release(CellLines* c) {
@@ -64,17 +70,17 @@ void release(CellLines* c) {
   c->starts.release();
 }
 
-void measure(Table* t) {
+void measure(Table* t, bool utf8) {
   if (t->measured) return;
   t->measured = true;
   for (size_t i = 0; i < t->cells.size; ++i) {
     TableCell& cell = t->cells[i];
     CellLines lines;
     size_t widest_word = 0;
-    lay_out_cell(*t, cell, 0, true, &lines, &widest_word);
+    lay_out_cell(*t, cell, 0, utf8, true, &lines, &widest_word);
     size_t widest = 0;
     for (size_t k = 0; k < line_count(lines); ++k)
-      if (line_columns(lines, k) > widest) widest = line_columns(lines, k);
+      if (line_columns(lines, k, utf8) > widest) widest = line_columns(lines, k, utf8);
     cell.max_width = static_cast<uint32_t>(widest);
     cell.min_width = static_cast<uint32_t>(widest_word < widest ? widest_word : widest);
     release(&lines);
@@ -165,10 +171,7 @@ void play_flow(const Flow& flow, size_t first, size_t end, Lines* lines, unsigne
     switch (e.op) {
       case FlowOp::kText: put_text(lines, e.bytes, e.size); break;
       case FlowOp::kSpace: put_space(lines); break;
-      case FlowOp::kNoBreakSpace:
-        lines->no_break_space = e.byte;
-        put_no_break_space(lines);
-        break;
+      case FlowOp::kNoBreakSpace: put_no_break_space(lines, e.bytes, e.size); break;
       case FlowOp::kSoftHyphen: put_soft_hyphen(lines); break;
       case FlowOp::kZeroWidthSpace: put_zero_width_space(lines); break;
       case FlowOp::kPreText: put_pre_text(lines, e.bytes, e.size); break;
@@ -178,7 +181,7 @@ void play_flow(const Flow& flow, size_t first, size_t end, Lines* lines, unsigne
       case FlowOp::kMargin: owe_margin(lines); break;
       case FlowOp::kMarker: set_marker(lines, flow.chars.data + e.value, e.size); break;
       case FlowOp::kEndItem: end_item(lines); break;
-      case FlowOp::kRule: put_rule(lines, e.byte); break;
+      case FlowOp::kRule: put_rule(lines); break;
       case FlowOp::kIndent: lines->indent = base + e.value; break;
       case FlowOp::kTable: play_table(e.table, lines); break;
     }
@@ -206,7 +209,8 @@ void play_table(Table* t, Lines* lines) {
     play_cells_as_blocks(*t, lines);
     return;
   }
-  measure(t);
+  const bool utf8 = lines->utf8;
+  measure(t, utf8);
 
   // Each column's narrowest and widest, from the cells of one column, then
   // widened for the cells that span several.
@@ -283,18 +287,22 @@ void play_table(Table* t, Lines* lines) {
       const TableCell& c = t->cells[i];
       CellLines cl;
       uint64_t w = span_width(width, c.column, c.colspan);
-      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), false, &cl, nullptr);
+      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, false, &cl, nullptr);
       if (line_count(cl) > height) height = line_count(cl);
       laid.push_back(cl);
     }
     for (size_t k = 0; k < height; ++k) {
       line.clear();
+      size_t line_columns = 0;
       for (size_t i = first; i < end && i - first < laid.size; ++i) {
         const CellLines& cl = laid[i - first];
         if (k >= line_count(cl) || line_size(cl, k) == 0) continue;
         uint64_t at = x[t->cells[i].column];
-        if (line.size < at) line.append_copies(' ', at - line.size);
-        append_line(&line, cl, k);
+        if (line_columns < at) {
+          line.append_copies(' ', at - line_columns);
+          line_columns = at;
+        }
+        append_line(&line, &line_columns, cl, k, utf8);
       }
       if (line.size != 0) put_pre_text(lines, line.data, line.size);
       pre_line_end(lines);

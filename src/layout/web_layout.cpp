@@ -299,7 +299,7 @@ void start_tag(Layout& l, int row, const Attributes& a, const unsigned char* aft
       return;
     case Role::kRule:
       if (int32_t p = open_above(l, kP, nearest<&Open::scope>(l)); p != kNone) pop_to(l, p);
-      put_rule(&l.lines, kHorizontalLine);
+      put_rule(&l.lines);
       return;
     case Role::kInline:
       return;
@@ -465,12 +465,14 @@ const unsigned char* command(Layout& l, const unsigned char* p) {
     case kZeroWidthSpace:
       if (!in_pre(l)) put_zero_width_space(&l.lines);
       return p + 2;
-    case kNoBreakSpace:
-      if (l.end - p < 3) return l.end;
-      l.lines.no_break_space = p[2];
-      if (in_pre(l)) put_pre_text(&l.lines, p + 2, 1);
-      else put_no_break_space(&l.lines);
-      return p + 3;
+    case kNoBreakSpace: {
+      // One character: a byte of the code page, or in UTF-8 its bytes.
+      size_t n = p[2] < 0xC0 ? 1 : p[2] < 0xE0 ? 2 : p[2] < 0xF0 ? 3 : 4;
+      if (static_cast<size_t>(l.end - p) < 2 + n) return l.end;
+      if (in_pre(l)) put_pre_text(&l.lines, p + 2, n);
+      else put_no_break_space(&l.lines, p + 2, n);
+      return p + 2 + n;
+    }
     case kStartTag:
     case kEndTag: {
       if (l.end - p < 3) return l.end;
@@ -494,7 +496,8 @@ const unsigned char* command(Layout& l, const unsigned char* p) {
 inline vec::Lanes control_lanes(vec::Bytes v) { return vec::in_range(v, 0, ' '); }
 inline bool is_control(unsigned char c) { return c <= ' '; }
 
-// White space at `p`; returns past what it takes.
+// White space at `p`, or in pre-formatted text any control byte but NUL;
+// returns past what it takes.
 const unsigned char* white_space(Layout& l, const unsigned char* p) {
   if (!in_pre(l)) {
     while (p < l.end && is_html_space(*p)) ++p;
@@ -507,8 +510,13 @@ const unsigned char* white_space(Layout& l, const unsigned char* p) {
   if (c == '\r' && p < l.end && *p == '\n') ++p;
   if (newline) {
     if (!l.skip_newline) pre_line_end(&l.lines);
-  } else {
+  } else if (c == ' ' || c == '\t') {
     put_pre_text(&l.lines, p - 1, 1);
+  } else {
+    // A form feed is a space; other control bytes, which a console would
+    // act on, show as '?'.
+    static const unsigned char kSpace[kShortWord] = {' '}, kUnprintable[kShortWord] = {'?'};
+    put_pre_text(&l.lines, c == '\f' ? kSpace : kUnprintable, 1);
   }
   l.skip_newline = false;
   return p;
@@ -559,10 +567,11 @@ const unsigned char* fill_words(Layout& l, const unsigned char* p) {
   }
 }
 
+// In pre-formatted text every control byte but the TAB stops the copying.
 inline vec::Lanes pre_stop_lanes(vec::Bytes v) {
-  return vec::any(vec::eq(v, kCommand), vec::any(vec::eq(v, '\n'), vec::eq(v, '\r')));
+  return vec::any(vec::in_range(v, 0, '\t' - 1), vec::in_range(v, '\t' + 1, 0x1F));
 }
-inline bool is_pre_stop(unsigned char c) { return c == kCommand || c == '\n' || c == '\r'; }
+inline bool is_pre_stop(unsigned char c) { return c < 0x20 && c != '\t'; }
 
 // Pre-formatted text from `p`: each line's bytes as they stand. Returns at
 // the first command, or the end.
@@ -577,12 +586,12 @@ const unsigned char* fill_pre(Layout& l, const unsigned char* p) {
 
 }  // namespace
 
-void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
+void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf8) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
   Layout l;
-  lines_open(&l.lines, &out, width);
+  lines_open(&l.lines, &out, width, utf8);
   for (int32_t& t : l.top_of_row) t = kNone;
   const PaddedBytes page = in.bytes;
   const unsigned char* p = page.begin();
@@ -601,8 +610,10 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width) {
     if (*q == kCommand) p = command(l, q);
     else if (is_html_space(*q)) p = white_space(l, q);
     else {
-      // Control bytes other than white space are shown as they are.
-      text(l, q, 1);
+      // Control bytes other than white space show as '?': no console of
+      // today shows them, and some act on it.
+      static const unsigned char kUnprintable[kShortWord] = {'?'};
+      text(l, kUnprintable, 1);
       p = q + 1;
     }
     // A table's cells keep pointing into the input until it is laid out.

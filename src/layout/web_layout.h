@@ -17,7 +17,8 @@
 //     longer marker); dd and blockquote are four columns in.
 //   - Pre-formatted text keeps its spaces and line breaks, at the indent.
 //   - hr is a line of the horizontal line sign.
-//   - A table row is a line, its cells two spaces apart.
+//   - Tables are laid out in columns (layout/table.h).
+//   - Control bytes other than white space, which no console shows, are '?'.
 //   - Lines are filled to `width` columns (none: 0) and break at spaces,
 //     zero-width spaces and soft hyphens (which then show '-'); a word
 //     longer than the room is cut. No line's text begins further in than
@@ -33,13 +34,13 @@
 
 #include "streams/stream.h"
 
-// The byte of the horizontal line sign, the same in code pages 437 and 850.
-constexpr unsigned char kHorizontalLine = 0xC4;
-
 // Takes the whole of `in`, a work stream open for reading, and writes its
-// lines to `out`, each ending in LF. Opens and closes nothing, reports
+// lines to `out`, each ending in LF. `utf8`: the text is UTF-8 (--to=utf-8),
+// where a character's bytes past the first take no column and a rule is
+// U+2500; else a byte is a column and a rule byte 0xC4, the horizontal line
+// of code pages 437 and 850. Opens and closes nothing, reports
 // nothing; results of writes are not looked at (the Streams' error flags
 // tell).
-void lay_out_web(Stream* in, Stream* out, unsigned width);
+void lay_out_web(Stream* in, Stream* out, unsigned width, bool utf8);
 
 #endif  // ZEB_LAYOUT_WEB_LAYOUT_H_

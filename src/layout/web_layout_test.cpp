@@ -20,7 +20,15 @@ std::string lay_out(const std::string& page, unsigned width = 80) {
   std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
   std::string decoded = run_pass_in_memory(
       marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true); });
-  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width); });
+  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width, false); });
+}
+
+// The same with the text in UTF-8, as --to=utf-8 writes it.
+std::string lay_out_utf8(const std::string& page, unsigned width) {
+  std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
+  std::string decoded = run_pass_in_memory(
+      marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true, true); });
+  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width, true); });
 }
 
 struct Case {
@@ -53,7 +61,7 @@ TEST(WebLayout, WhiteSpaceAndBlocks) {
       {"</br> is a br; </p> alone an empty paragraph", "a</br>b</p>c", "a\nb\n\nc\n"},
       {"images show their alt text", "<img src=p.png alt='Prev'> | <IMG ALT=\"Up\"><img src=x>|", "Prev | Up|\n"},
       {"a reference cut by markup is not joined", "&am<b></b>p; &lt<!-- -->; &#x<i>41;", "&amp; <; &#x41;\n"},
-      {"control bytes other than white space are text", "a\x01 b", "a\x01 b\n"},
+      {"control bytes other than white space show as '?'", "a\x01 b\x1B[1m<pre>\fc\vd</pre>", "a? b?[1m\n\n c?d\n"},
   });
 }
 
@@ -178,6 +186,19 @@ TEST(WebLayout, DeepAndLongPagesInLinearTime) {
   std::string pre = "<pre>" + std::string(50 << 20, 'p') + "\n\n" + "</pre>";
   text = lay_out(pre);
   EXPECT_EQ(text.size(), (50u << 20) + 1);
+}
+
+// In UTF-8 a character is one column, whatever its bytes: lines are filled,
+// words cut and columns aligned by characters, never inside one.
+TEST(WebLayout, Utf8CountsCharacters) {
+  const std::string e = "\xC3\xA9";  // é
+  EXPECT_EQ(lay_out_utf8("caf" + e + " caf" + e + " caf" + e, 10), "caf" + e + " caf" + e + "\ncaf" + e + "\n");
+  EXPECT_EQ(lay_out_utf8(e + e + e + e + e + e + e + e + e + e + e + e, 10),
+            e + e + e + e + e + e + e + e + e + e + "\n" + e + e + "\n");
+  std::string rule;
+  for (int i = 0; i < 10; ++i) rule += "\xE2\x94\x80";  // U+2500
+  EXPECT_EQ(lay_out_utf8("a&nbsp;b<hr>", 10), "a\xC2\xA0" "b\n\n" + rule + "\n");
+  EXPECT_EQ(lay_out_utf8("<table><tr><td>" + e + e + "<td>x<tr><td>ab<td>y</table>", 80), e + e + "  x\nab  y\n");
 }
 
 // Tables nested 10,000 deep, 100,000 rows, 10,000 columns and cells
