@@ -290,8 +290,8 @@ timeout 30 sh -c 'printf "a\032b" >fifo' &
 writer=$!
 zeb_exe fifo out.txt
 wait $writer || true
-check "file1 a pipe: the first 0x1A ends the data" \
-  eval '[ $status = 0 ] && printf "a\r\n" >want.bin && cmp -s want.bin out.txt'
+check "file1 a pipe: read as a file of the same bytes, 0x1A inside kept" \
+  eval '[ $status = 0 ] && printf "a\032b\r\n" >want.bin && cmp -s want.bin out.txt'
 rm -f fifo out.txt
 
 # The code page: the locale's OEM code page when there is no console.

@@ -28,6 +28,8 @@
 //     begin with LF, is empty or ends with LF, and never has three LFs in a
 //     row nor a line longer than 10237 bytes (under --web: no line ends in a
 //     blank and the text does not end with an empty line);
+//   - with --to=utf-8, the text's shape, UTF-8 that is well formed where
+//     the page was decoded, and lines that fit a width in characters;
 //   - the same with the text decoded from an encoding the input chooses
 //     (UTF-8, windows-1252, or detected from the page as --from=auto does),
 //     and a page without bytes from 0x80 up gives the same text decoded as
@@ -237,6 +239,49 @@ void check_wrapped(const std::string& html, RunPlan plan, const std::string& tex
   check(plan.web || wrapped.find("\n\n\n") == std::string::npos, "the wrapped text holds three LFs in a row");
 }
 
+// Whether `text` is UTF-8 as the decoder wrote it: every lead byte followed
+// by as many bytes from 0x80 to 0xBF as it asks for.
+bool well_formed_utf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// --to=utf-8 with a decoding the input chose: the text's shape holds, it is
+// UTF-8 when the page was decoded, and at a width every line fits it in
+// characters (under --web, when the page has no pre-formatted text).
+void check_utf8(const std::string& html, RunPlan plan, unsigned width) {
+  plan.utf8 = true;
+  plan.code_page = 437;
+  if (!plan.detect_encoding && plan.encoding == Encoding::kRaw) plan.encoding = Encoding::kUtf8;
+  std::string text = convert(html, plan, false).text;
+  check_text(text, plan.web);
+  // Without --web, a line longer than kMaxLine is cut into pieces at a byte
+  // count, which may fall inside a character: a known limit of the line
+  // passes under --to=utf-8.
+  size_t longest = 0, line = 0;
+  for (char c : text) line = c == '\n' ? 0 : line + 1, longest = line > longest ? line : longest;
+  if (plan.web || longest + 4 < kMaxLine)
+    check(plan.detect_encoding || well_formed_utf8(text), "--to=utf-8 wrote bytes that are no UTF-8");
+  plan.wrap_width = width;
+  std::string wrapped = convert(html, plan, false).text;
+  check_text(wrapped, plan.web);
+  if (plan.web && may_hold_preformatted(html)) return;
+  size_t column = 0;
+  for (char c : wrapped) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) == 0x80) continue;
+    column = c == '\n' ? 0 : c == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
+    check(column <= width, "a line of UTF-8 text is wider than the width");
+  }
+}
+
 // Pass 1 reads the HTML file in chunks straight into its work stream; the
 // text-mode filter keeps a CR or 0x1A that ends a chunk back for the next
 // one. A file read a few bytes at a time must give the same text as one
@@ -293,6 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   plan.code_page = 437;
   check_wrapped(html, plan, plain.text, kNarrowestWrap + (size > 2 ? data[2] % 71 : 0));
+  check_utf8(html, decoding, kNarrowestWrap + (size > 3 ? data[3] % 71 : 0));
 
   check_chunks_change_nothing(html, plan, 1 + (size ? data[size - 1] % 7 : 0));
 

@@ -1,6 +1,7 @@
 #include "layout/table.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -18,14 +19,11 @@ struct CellLines {
   GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
 };
 
-void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, bool measuring, CellLines* out,
-                  size_t* widest_word) {
+void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, CellLines* out) {
   Lines cell;
   lines_open(&cell, nullptr, width, utf8, &out->bytes);
-  cell.measuring = measuring;
   play_flow(t.cells_flow, c.first, c.end, &cell, 0);
   lines_close(&cell);
-  if (widest_word) *widest_word = cell.widest_word;
   for (size_t i = 0; i < out->bytes.size; ++i)
     if (i == 0 || out->bytes[i - 1] == '\n') out->starts.push_back(static_cast<uint32_t>(i));
   out->starts.push_back(static_cast<uint32_t>(out->bytes.size));
@@ -45,21 +43,21 @@ inline size_t next_column(size_t column, unsigned char byte, bool utf8) {
   return utf8 && (byte & 0xC0) == 0x80 ? column : column + 1;
 }
 
-// The columns line k of a cell takes, its TABs as spaces.
-size_t line_columns(const CellLines& c, size_t k, bool utf8) {
-  size_t column = 0;
-  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i) column = next_column(column, c.bytes[i], utf8);
-  return column;
-}
-
 // Appends line k of a cell to a row's line that takes `*columns`, its TABs
 // as spaces.
 void append_line(GrowArray<unsigned char>* out, size_t* columns, const CellLines& c, size_t k, bool utf8) {
+  const unsigned char* p = c.bytes.data + c.starts[k];
+  const size_t n = line_size(c, k);
+  if (!utf8 && !std::memchr(p, '\t', n)) {
+    out->append(p, n);
+    *columns += n;
+    return;
+  }
   size_t column = 0;
-  for (size_t i = c.starts[k]; i < c.starts[k] + line_size(c, k); ++i) {
-    size_t after = next_column(column, c.bytes[i], utf8);
-    if (c.bytes[i] == '\t') out->append_copies(' ', after - column);
-    else out->push_back(c.bytes[i]);
+  for (size_t i = 0; i < n; ++i) {
+    size_t after = next_column(column, p[i], utf8);
+    if (p[i] == '\t') out->append_copies(' ', after - column);
+    else out->push_back(p[i]);
     column = after;
   }
   *columns += column;
@@ -70,20 +68,19 @@ void release(CellLines* c) {
   c->starts.release();
 }
 
+// Each cell's widest line and widest word, laid out unfilled.
 void measure(Table* t, bool utf8) {
   if (t->measured) return;
   t->measured = true;
   for (size_t i = 0; i < t->cells.size; ++i) {
     TableCell& cell = t->cells[i];
-    CellLines lines;
-    size_t widest_word = 0;
-    lay_out_cell(*t, cell, 0, utf8, true, &lines, &widest_word);
-    size_t widest = 0;
-    for (size_t k = 0; k < line_count(lines); ++k)
-      if (line_columns(lines, k, utf8) > widest) widest = line_columns(lines, k, utf8);
-    cell.max_width = static_cast<uint32_t>(widest);
-    cell.min_width = static_cast<uint32_t>(widest_word < widest ? widest_word : widest);
-    release(&lines);
+    Lines lines;
+    lines_open(&lines, nullptr, 0, utf8);
+    lines.measuring = true;
+    play_flow(t->cells_flow, cell.first, cell.end, &lines, 0);
+    lines_close(&lines);
+    cell.max_width = static_cast<uint32_t>(lines.widest_line);
+    cell.min_width = static_cast<uint32_t>(lines.widest_word < lines.widest_line ? lines.widest_word : lines.widest_line);
   }
 }
 
@@ -238,6 +235,17 @@ void play_table(Table* t, Lines* lines) {
   for (uint32_t k = 0; k < columns; ++k)
     if (max_w[k] < min_w[k]) max_w[k] = min_w[k];
 
+  // A table inside a cell being measured: its widest and narrowest are
+  // those of its columns, with no need to lay it out.
+  if (lines->measuring) {
+    unsigned start = indent < lines->indent_cap ? indent : lines->indent_cap;
+    uint64_t widest = start + span_width(max_w, 0, columns), narrowest = start + span_width(min_w, 0, columns);
+    if (widest > lines->widest_line) lines->widest_line = widest;
+    if (narrowest > lines->widest_word) lines->widest_word = narrowest;
+    min_w.release(), max_w.release(), width.release();
+    return;
+  }
+
   // The room: the width less the table's indent; none without a width.
   const uint64_t gaps = kGap * uint64_t{columns - 1};
   bool fits = true;
@@ -287,7 +295,7 @@ void play_table(Table* t, Lines* lines) {
       const TableCell& c = t->cells[i];
       CellLines cl;
       uint64_t w = span_width(width, c.column, c.colspan);
-      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, false, &cl, nullptr);
+      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, &cl);
       if (line_count(cl) > height) height = line_count(cl);
       laid.push_back(cl);
     }
