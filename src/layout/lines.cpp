@@ -41,43 +41,18 @@ void text_erase_front(Lines* l, size_t n) {
   l->text.erase_front(n);
 }
 
-// Counts the columns of bytes that a measured line would get.
-void measure_bytes(Lines* l, const unsigned char* bytes, size_t n) {
-  if (!l->utf8 && n > 1 && !std::memchr(bytes, '\t', n) && !std::memchr(bytes, '\n', n)) {
-    l->line_columns += n;
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = bytes[i];
-    if (c == '\n') {
-      if (l->line_columns > l->widest_line) l->widest_line = l->line_columns;
-      l->line_columns = 0;
-    } else if (c == '\t') {
-      l->line_columns = (l->line_columns / 8 + 1) * 8;
-    } else if (!(l->utf8 && is_continuation(c))) {
-      ++l->line_columns;
-    }
-  }
-}
-
 void emit(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
-  if (l->measuring) measure_bytes(l, bytes, n);
-  else if (l->memory) l->memory->append(bytes, n);
+  if (l->memory) l->memory->append(bytes, n);
   else append_bytes(l->out, bytes, n);
 }
 
 void emit_byte(Lines* l, unsigned char c) {
-  if (l->measuring) measure_bytes(l, &c, 1);
-  else if (l->memory) l->memory->push_back(c);
+  if (l->memory) l->memory->push_back(c);
   else append_byte(l->out, c);
 }
 
 void put_spaces(Lines* l, size_t n) {
-  if (l->measuring) {
-    l->line_columns += n;
-    return;
-  }
   if (l->memory) {
     l->memory->append_copies(' ', n);
     return;
@@ -278,19 +253,6 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   }
 }
 
-void note_words(Lines* l, const unsigned char* bytes, size_t n) {
-  size_t column = l->indent < l->indent_cap ? l->indent : l->indent_cap;
-  size_t word = 0;
-  for (size_t i = 0; i <= n; ++i) {
-    if (i < n && bytes[i] != ' ') {
-      word += !(l->utf8 && is_continuation(bytes[i]));
-      continue;
-    }
-    if (column + word > l->widest_word) l->widest_word = column + word;
-    word = 0;
-  }
-}
-
 void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   if (size > sizeof l->no_break_space) size = sizeof l->no_break_space;
   if (l->record) {
@@ -322,7 +284,6 @@ void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
   }
   if (!l->begun) begin(l);
   text_append(l, bytes, n);
-  if (l->measuring && l->column + columns(*l) > l->widest_word) l->widest_word = l->column + columns(*l);
   if (l->text.size > kHandOn) {
     // The blanks at the end stay, as they go if the line ends after them.
     size_t keep = 0;

@@ -39,13 +39,6 @@ struct Lines {
   // When set, every call below is recorded there instead of laid out (the
   // content of a table cell, laid out once the table is complete).
   Flow* record = nullptr;
-  // When set, nothing is written: the widest line is kept in `widest_line`
-  // and the widest word, with its line's indent, in `widest_word` (the widest
-  // and the narrowest a table column holding this text can be).
-  bool measuring = false;
-  size_t widest_word = 0;
-  size_t widest_line = 0;
-  size_t line_columns = 0;  // of the line being measured
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
   // --to=utf-8: a character's bytes past the first (0x80-0xBF) take no
@@ -110,13 +103,11 @@ inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
 // `bytes`): the spaces are where the line may break; one at either end
 // collapses with the white space around it.
 inline void put_space(Lines* l);
-void note_words(Lines* l, const unsigned char* bytes, size_t n);
 inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
   if (l->record) {
     record(l->record, FlowOp::kText, bytes, n);
     return;
   }
-  if (l->measuring) note_words(l, bytes, n);
   if (bytes[0] == ' ') {
     put_space(l);
     ++bytes;

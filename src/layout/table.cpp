@@ -68,19 +68,120 @@ void release(CellLines* c) {
   c->starts.release();
 }
 
-// Each cell's widest line and widest word, laid out unfilled.
+// How wide a cell's content is: its widest line laid out unfilled, and its
+// widest word with the indent of its line (the widest and the narrowest a
+// column holding it can be).
+struct Widths {
+  uint64_t widest = 0;
+  uint64_t narrowest = 0;
+};
+
+Widths table_widths(Table* t, bool utf8);
+
+inline bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The widths of events [first, end) of `flow`, read from the events alone:
+// the lines they would make unfilled are counted, not laid out. Lines begin
+// at their indent (held to half of kWebWidth, as unfilled lines are), or
+// after their list item's marker.
+Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
+  const uint64_t cap = kWebWidth / 2;
+  Widths w;
+  uint64_t indent = 0, marker = 0, line = 0;
+  bool pending = false;
+  auto column = [&] { return (indent < cap ? indent : cap) > marker ? (indent < cap ? indent : cap) : marker + (marker != 0); };
+  auto end_line = [&] {
+    if (line != 0 || marker != 0) {
+      uint64_t width = column() + line;
+      if (width > w.widest) w.widest = width;
+      marker = 0;
+    }
+    line = 0;
+    pending = false;
+  };
+  for (size_t i = first; i < end; ++i) {
+    const FlowEvent& e = flow.events[i];
+    switch (e.op) {
+      case FlowOp::kText: {
+        const unsigned char* p = e.bytes;
+        const unsigned char* const stop = p + e.size;
+        while (p < stop) {
+          if (*p == ' ') {
+            pending = line != 0;
+            ++p;
+            continue;
+          }
+          const unsigned char* space = static_cast<const unsigned char*>(std::memchr(p, ' ', static_cast<size_t>(stop - p)));
+          if (!space) space = stop;
+          uint64_t word = static_cast<uint64_t>(space - p);
+          if (utf8)
+            for (const unsigned char* q = p; q < space; ++q) word -= is_continuation(*q);
+          line += word + (pending ? 1 : 0);
+          pending = false;
+          if (column() + word > w.narrowest) w.narrowest = column() + word;
+          p = space;
+        }
+        break;
+      }
+      case FlowOp::kSpace:
+        pending = line != 0;
+        break;
+      case FlowOp::kNoBreakSpace:
+        line += 1 + (pending ? 1 : 0);
+        pending = false;
+        break;
+      case FlowOp::kPreText: {
+        for (size_t k = 0; k < e.size; ++k) {
+          unsigned char c = e.bytes[k];
+          if (c == '\t') line = (line / 8 + 1) * 8;
+          else if (!(utf8 && is_continuation(c))) ++line;
+        }
+        if (column() + line > w.narrowest) w.narrowest = column() + line;
+        break;
+      }
+      case FlowOp::kPreLineEnd:
+      case FlowOp::kEndLine:
+      case FlowOp::kLineBreak:
+      case FlowOp::kEndItem:
+        end_line();
+        break;
+      case FlowOp::kMarker:
+        end_line();
+        marker = e.size;
+        break;
+      case FlowOp::kIndent:
+        indent = e.value;
+        break;
+      case FlowOp::kRule:
+        end_line();
+        if (kWebWidth > w.widest) w.widest = kWebWidth;
+        break;
+      case FlowOp::kTable: {
+        end_line();
+        Widths inner = table_widths(e.table, utf8);
+        if (column() + inner.widest > w.widest) w.widest = column() + inner.widest;
+        if (column() + inner.narrowest > w.narrowest) w.narrowest = column() + inner.narrowest;
+        break;
+      }
+      case FlowOp::kMargin:
+      case FlowOp::kSoftHyphen:
+      case FlowOp::kZeroWidthSpace:
+        break;
+    }
+  }
+  end_line();
+  if (w.narrowest > w.widest) w.narrowest = w.widest;
+  return w;
+}
+
 void measure(Table* t, bool utf8) {
   if (t->measured) return;
   t->measured = true;
   for (size_t i = 0; i < t->cells.size; ++i) {
     TableCell& cell = t->cells[i];
-    Lines lines;
-    lines_open(&lines, nullptr, 0, utf8);
-    lines.measuring = true;
-    play_flow(t->cells_flow, cell.first, cell.end, &lines, 0);
-    lines_close(&lines);
-    cell.max_width = static_cast<uint32_t>(lines.widest_line);
-    cell.min_width = static_cast<uint32_t>(lines.widest_word < lines.widest_line ? lines.widest_word : lines.widest_line);
+    Widths w = flow_widths(t->cells_flow, cell.first, cell.end, utf8);
+    cell.max_width = static_cast<uint32_t>(w.widest < UINT32_MAX ? w.widest : UINT32_MAX);
+    cell.min_width = static_cast<uint32_t>(w.narrowest < UINT32_MAX ? w.narrowest : UINT32_MAX);
   }
 }
 
@@ -122,6 +223,71 @@ void play_cells_as_blocks(const Table& t, Lines* lines) {
     end_line(lines);
     lines->indent = base;
   }
+}
+
+// The columns of a table laid out as a grid; 0 for one laid out as blocks
+// (rows of one cell each, or too many columns).
+uint32_t grid_columns(const Table& t) {
+  uint32_t columns = 0;
+  bool one_per_row = true;
+  for (size_t i = 0; i < t.cells.size; ++i) {
+    const TableCell& c = t.cells[i];
+    if (c.column + c.colspan > columns) columns = c.column + c.colspan;
+    if (c.column != 0 || c.colspan != 1) one_per_row = false;
+  }
+  return one_per_row || columns > kWidestGrid ? 0 : columns;
+}
+
+// Each column's narrowest and widest: from the cells of one column, then
+// widened for the cells that span several. False when memory ran out.
+bool column_bounds(Table* t, bool utf8, uint32_t columns, GrowArray<uint32_t>* min_w, GrowArray<uint32_t>* max_w) {
+  measure(t, utf8);
+  min_w->append_copies(0, columns);
+  max_w->append_copies(0, columns);
+  if (min_w->failed || max_w->failed) return false;
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    const TableCell& c = t->cells[i];
+    if (c.colspan != 1) continue;
+    if (c.min_width > (*min_w)[c.column]) (*min_w)[c.column] = c.min_width;
+    if (c.max_width > (*max_w)[c.column]) (*max_w)[c.column] = c.max_width;
+  }
+  for (size_t i = 0; i < t->cells.size; ++i) {
+    const TableCell& c = t->cells[i];
+    if (c.colspan == 1) continue;
+    spread(min_w, c.column, c.colspan, c.min_width);
+    spread(max_w, c.column, c.colspan, c.max_width);
+  }
+  for (uint32_t k = 0; k < columns; ++k)
+    if ((*max_w)[k] < (*min_w)[k]) (*max_w)[k] = (*min_w)[k];
+  return true;
+}
+
+// How wide a table is as a whole: its columns and the gaps between them, or,
+// laid out as blocks, its widest cell; its caption and the text before it
+// count too.
+Widths table_widths(Table* t, bool utf8) {
+  Widths w = flow_widths(t->before, 0, t->before.events.size, utf8);
+  Widths caption = flow_widths(t->caption, 0, t->caption.events.size, utf8);
+  if (caption.widest > w.widest) w.widest = caption.widest;
+  if (caption.narrowest > w.narrowest) w.narrowest = caption.narrowest;
+  uint32_t columns = grid_columns(*t);
+  if (columns == 0) {
+    for (size_t i = 0; i < t->cells.size; ++i) {
+      Widths c = flow_widths(t->cells_flow, t->cells[i].first, t->cells[i].end, utf8);
+      if (c.widest > w.widest) w.widest = c.widest;
+      if (c.narrowest > w.narrowest) w.narrowest = c.narrowest;
+    }
+    return w;
+  }
+  GrowArray<uint32_t> min_w, max_w;
+  if (column_bounds(t, utf8, columns, &min_w, &max_w)) {
+    uint64_t widest = span_width(max_w, 0, columns), narrowest = span_width(min_w, 0, columns);
+    if (widest > w.widest) w.widest = widest;
+    if (narrowest > w.narrowest) w.narrowest = narrowest;
+  }
+  min_w.release();
+  max_w.release();
+  return w;
 }
 
 }  // namespace
@@ -195,54 +361,17 @@ void play_table(Table* t, Lines* lines) {
   lines->indent = indent;
   if (t->cells.size == 0) return;
 
-  uint32_t columns = 0;
-  bool one_per_row = true;
-  for (size_t i = 0; i < t->cells.size; ++i) {
-    const TableCell& c = t->cells[i];
-    if (c.column + c.colspan > columns) columns = c.column + c.colspan;
-    if (c.column != 0 || c.colspan != 1) one_per_row = false;
-  }
-  if (one_per_row || columns > kWidestGrid) {
+  uint32_t columns = grid_columns(*t);
+  if (columns == 0) {
     play_cells_as_blocks(*t, lines);
     return;
   }
   const bool utf8 = lines->utf8;
-  measure(t, utf8);
-
-  // Each column's narrowest and widest, from the cells of one column, then
-  // widened for the cells that span several.
   GrowArray<uint32_t> min_w, max_w, width;
-  min_w.append_copies(0, columns);
-  max_w.append_copies(0, columns);
   width.append_copies(0, columns);
-  if (min_w.failed || max_w.failed || width.failed) {
+  if (!column_bounds(t, utf8, columns, &min_w, &max_w) || width.failed) {
     min_w.release(), max_w.release(), width.release();
     play_cells_as_blocks(*t, lines);
-    return;
-  }
-  for (size_t i = 0; i < t->cells.size; ++i) {
-    const TableCell& c = t->cells[i];
-    if (c.colspan != 1) continue;
-    if (c.min_width > min_w[c.column]) min_w[c.column] = c.min_width;
-    if (c.max_width > max_w[c.column]) max_w[c.column] = c.max_width;
-  }
-  for (size_t i = 0; i < t->cells.size; ++i) {
-    const TableCell& c = t->cells[i];
-    if (c.colspan == 1) continue;
-    spread(&min_w, c.column, c.colspan, c.min_width);
-    spread(&max_w, c.column, c.colspan, c.max_width);
-  }
-  for (uint32_t k = 0; k < columns; ++k)
-    if (max_w[k] < min_w[k]) max_w[k] = min_w[k];
-
-  // A table inside a cell being measured: its widest and narrowest are
-  // those of its columns, with no need to lay it out.
-  if (lines->measuring) {
-    unsigned start = indent < lines->indent_cap ? indent : lines->indent_cap;
-    uint64_t widest = start + span_width(max_w, 0, columns), narrowest = start + span_width(min_w, 0, columns);
-    if (widest > lines->widest_line) lines->widest_line = widest;
-    if (narrowest > lines->widest_word) lines->widest_word = narrowest;
-    min_w.release(), max_w.release(), width.release();
     return;
   }
 
