@@ -262,13 +262,7 @@ void check_utf8(const std::string& html, RunPlan plan, unsigned width) {
   if (!plan.detect_encoding && plan.encoding == Encoding::kRaw) plan.encoding = Encoding::kUtf8;
   std::string text = convert(html, plan, false).text;
   check_text(text, plan.web);
-  // Without --web, a line longer than kMaxLine is cut into pieces at a byte
-  // count, which may fall inside a character: a known limit of the line
-  // passes under --to=utf-8.
-  size_t longest = 0, line = 0;
-  for (char c : text) line = c == '\n' ? 0 : line + 1, longest = line > longest ? line : longest;
-  if (plan.web || longest + 4 < kMaxLine)
-    check(plan.detect_encoding || well_formed_utf8(text), "--to=utf-8 wrote bytes that are no UTF-8");
+  check(plan.detect_encoding || well_formed_utf8(text), "--to=utf-8 wrote bytes that are no UTF-8");
   plan.wrap_width = width;
   std::string wrapped = convert(html, plan, false).text;
   check_text(wrapped, plan.web);

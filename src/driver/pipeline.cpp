@@ -43,7 +43,10 @@ void markup_pass(Stream* in, Stream* out, const Reading& r) {
 void entity_pass(Stream* in, Stream* out, const Reading& r) {
   decode_entities(in, out, r.code_page, r.encoding, r.plan.web, r.plan.utf8);
 }
-void trim_pass(Stream* in, Stream* out, const Reading&) { trim_line_ends(in, out); }
+void trim_pass(Stream* in, Stream* out, const Reading& r) {
+  if (r.plan.utf8) trim_utf8_line_ends(in, out);
+  else trim_line_ends(in, out);
+}
 void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
 void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width, r.plan.utf8); }

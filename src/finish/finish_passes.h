@@ -16,6 +16,10 @@ constexpr size_t kLinePiece = 10237;
 // kLinePiece bytes of a longer line. A last piece that has neither its LF
 // nor the full length is dropped (the input normally ends in an LF).
 void trim_line_ends(Stream* in, Stream* out);
+// The same for a text in UTF-8 (--to=utf-8): a piece of a longer line ends
+// at the start of a character, so that a cut never splits one; the piece is
+// then up to 3 bytes shorter or longer than kLinePiece.
+void trim_utf8_line_ends(Stream* in, Stream* out);
 
 // Pass 5: drops the CR and LF bytes before the first other byte and writes
 // every later CR as LF.

@@ -90,6 +90,35 @@ TEST(TrimLineEnds, Cases) {
   });
 }
 
+// In UTF-8 a long line is cut at the start of a character, whatever the
+// offset of the cut in its block: every byte stays, every piece is whole
+// characters, and none is more than 3 bytes off kLinePiece bytes.
+TEST(TrimLineEnds, Utf8PiecesEndWithWholeCharacters) {
+  for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    for (size_t lead = 0; lead < 4; ++lead) {
+      std::string line(lead, 'x');
+      while (line.size() < 3 * kLinePiece) line += character;
+      std::string text = run_in_memory(trim_utf8_line_ends, line + "\n");
+      std::string joined;
+      size_t start = 0;
+      for (size_t lf = text.find('\n'); lf != std::string::npos; start = lf + 1, lf = text.find('\n', start)) {
+        std::string piece = text.substr(start, lf - start);
+        if (lf + 1 < text.size()) {
+          EXPECT_LE(piece.size(), kLinePiece + 3) << character << " " << lead;
+          EXPECT_GE(piece.size() + 3, kLinePiece) << character << " " << lead;
+        }
+        ASSERT_FALSE(piece.empty());
+        EXPECT_NE(static_cast<unsigned char>(piece[0]) & 0xC0, 0x80) << "a piece begins inside a character";
+        joined += piece;
+      }
+      EXPECT_EQ(joined, line) << character << " " << lead;
+    }
+  }
+  // Without UTF-8 the cut stays at kLinePiece bytes.
+  std::string text = run_in_memory(trim_line_ends, std::string(kLinePiece + 5, '\xA9') + "\n");
+  EXPECT_EQ(text.find('\n'), kLinePiece);
+}
+
 TEST(DropLeadingBreaks, Cases) {
   check_cases(drop_leading_breaks, {
       {"worked example", "\n\na\n\n\n\nb\n", "a\n\n\n\nb\n"},

@@ -14,7 +14,23 @@
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
-void trim_line_ends(Stream* in_stream, Stream* out_stream) {
+namespace {
+
+// Where a piece of a UTF-8 line is cut: `cut` (1 to 64) moved to the start
+// of the character it falls in, back when that stays in the block, else
+// forward, where the character ends within the block.
+unsigned utf8_cut(const unsigned char* block, const unsigned char* end, unsigned cut) {
+  auto inside = [&](unsigned at) { return block + at < end && (block[at] & 0xC0) == 0x80; };
+  if (!inside(cut)) return cut;
+  unsigned back = cut;
+  while (back > 1 && inside(back)) --back;
+  if (!inside(back)) return back;
+  unsigned forward = cut;
+  while (forward < kLineBlock && inside(forward)) ++forward;
+  return forward;
+}
+
+void trim(Stream* in_stream, Stream* out_stream, bool utf8) {
   WholeInput in = stream_take_whole(in_stream);
   Appender out;
   appender_open(&out, out_stream);
@@ -45,6 +61,7 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
     size_t room = static_cast<size_t>(end - block);
     if (taken + (room < kLineBlock ? room : kLineBlock) >= kLinePiece) {
       unsigned cut = static_cast<unsigned>(kLinePiece - taken);  // 1 to 64
+      if (utf8) cut = utf8_cut(block, end, cut);
       if ((lf & vec::below(cut)) == 0) {
         const unsigned char* keep = kept_end(cut);
         append_input(&out, in.bytes.part(copied, keep));
@@ -72,3 +89,8 @@ void trim_line_ends(Stream* in_stream, Stream* out_stream) {
   if (piece > copied) append_bytes(&out, copied, static_cast<size_t>(piece - copied));
   appender_close(&out);
 }
+
+}  // namespace
+
+void trim_line_ends(Stream* in, Stream* out) { trim(in, out, false); }
+void trim_utf8_line_ends(Stream* in, Stream* out) { trim(in, out, true); }
