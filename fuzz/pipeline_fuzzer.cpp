@@ -21,7 +21,8 @@
 //   - with a width the input chooses, every line fits it (under --web, when
 //     the page has no pre-formatted text) and no byte but blanks and line
 //     ends changes (under --web, nor the hyphens of soft hyphens and the
-//     length of rules);
+//     length of rules, and the bytes may change places as table cells
+//     change from side by side to one under another);
 //   - the HTML file read from disk a few bytes at a time gives the same text
 //     as read whole;
 //   - for code pages 437 and 850, the text holds no CR and no NUL, does not
@@ -35,6 +36,7 @@
 //     and a page without bytes from 0x80 up gives the same text decoded as
 //     not.
 // A violation aborts, which libFuzzer and the replay report as a crash.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -203,12 +205,16 @@ void check_text(const std::string& text, bool web) {
 }
 
 // The text without its blanks and line ends; under web also without the
-// bytes that a width adds or takes away: the '-' of a soft hyphen where a
-// line breaks, and the horizontal line sign of a rule, as long as the width.
+// bytes that a width adds or takes away (the '-' of a soft hyphen where a
+// line breaks, the horizontal line sign of a rule, as long as the width),
+// and in the order of the bytes' values: a table's cells stand side by side
+// at one width and one under another at a narrower one, so the bytes stay
+// but their order may not.
 std::string without_blanks(const std::string& text, bool web) {
   std::string out;
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\n' && !(web && (c == '-' || c == '\xC4'))) out += c;
+  if (web) std::sort(out.begin(), out.end());
   return out;
 }
 
