@@ -198,7 +198,11 @@ void break_line(Lines* l) {
     break;
   }
   if (cut == 0) cut = next = byte_of_column(*l, fits);
-  write_line(l, t, cut, hyphen);
+  // A piece of nothing but no-break spaces is no line, as a whole line of
+  // them is none (end_line).
+  size_t shown = cut;
+  while (shown > 0 && (is_blank(t[shown - 1]) || t[shown - 1] == kNoBreakMark)) --shown;
+  if (shown != 0 || hyphen) write_line(l, t, cut, hyphen);
   text_erase_front(l, next);
   size_t kept = 0;
   for (size_t i = 0; i < l->breaks.size; ++i) {

@@ -148,6 +148,8 @@ TEST(WebLayout, Filling) {
       {"wrapped item lines begin under the text", "<ul><li>one two three four</ul>", "  * one\n    two\n    three\n    four\n",
        10},
       {"a line of no-break spaces is no line", "<p>a</p><p>&nbsp; &nbsp;</p><p>b&nbsp;</p>", "a\n\nb\n"},
+      {"nor a piece of one broken at the width",
+       "<p>" + [] { std::string s; for (int i = 0; i < 25; ++i) s += "&nbsp;"; return s; }() + "</p>x", "x\n", 10},
       {"no break at a no-break space", "aaaa&nbsp;bbbb cc", "aaaa bbb\nb cc\n", 8},
       {"a zero-width space may break, and shows nothing", "aaaaaa&#x200B;bbbbbb", "aaaaaa\nbbbbbb\n", 10},
       {"a soft hyphen breaks with '-', else shows nothing", "abcdef&shy;ghijk ab&shy;cd", "abcdef-\nghijk abcd\n", 10},
