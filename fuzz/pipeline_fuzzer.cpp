@@ -181,7 +181,7 @@ void check_web_links(const std::string& links) {
   }
 }
 
-void check_text(const std::string& text, bool web) {
+void check_text(const std::string& text, bool web, bool utf8 = false) {
   if (text.empty()) return;
   check(text.front() != '\n', "the text begins with LF");
   check(text.back() == '\n', "the text does not end with LF");
@@ -197,10 +197,16 @@ void check_text(const std::string& text, bool web) {
     return;
   }
   check(text.find("\n\n\n") == std::string::npos, "the text holds three LFs in a row");
-  size_t line_start = 0;
-  for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
-    check(lf - line_start <= kMaxLine, "a line of the text is too long");
-    line_start = lf + 1;
+  // In UTF-8 a line is as long as its characters, a cut falling at the
+  // start of one.
+  size_t line = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      line = 0;
+      continue;
+    }
+    if (!(utf8 && (static_cast<unsigned char>(c) & 0xC0) == 0x80)) ++line;
+    check(line <= kMaxLine, "a line of the text is too long");
   }
 }
 
@@ -267,11 +273,11 @@ void check_utf8(const std::string& html, RunPlan plan, unsigned width) {
   plan.code_page = 437;
   if (!plan.detect_encoding && plan.encoding == Encoding::kRaw) plan.encoding = Encoding::kUtf8;
   std::string text = convert(html, plan, false).text;
-  check_text(text, plan.web);
+  check_text(text, plan.web, true);
   check(plan.detect_encoding || well_formed_utf8(text), "--to=utf-8 wrote bytes that are no UTF-8");
   plan.wrap_width = width;
   std::string wrapped = convert(html, plan, false).text;
-  check_text(wrapped, plan.web);
+  check_text(wrapped, plan.web, true);
   if (plan.web && may_hold_preformatted(html)) return;
   size_t column = 0;
   for (char c : wrapped) {
