@@ -9,6 +9,7 @@
 // Everything else is copied in long stretches.
 #include "bytes/ascii.h"
 #include "bytes/vec.h"
+#include "codepages/unicode.h"
 #include "finish/finish_passes.h"
 #include "finish/line_blocks.h"
 #include "streams/appender.h"
@@ -20,7 +21,7 @@ namespace {
 // of the character it falls in, back when that stays in the block, else
 // forward, where the character ends within the block.
 unsigned utf8_cut(const unsigned char* block, const unsigned char* end, unsigned cut) {
-  auto inside = [&](unsigned at) { return block + at < end && (block[at] & 0xC0) == 0x80; };
+  auto inside = [&](unsigned at) { return block + at < end && is_utf8_continuation(block[at]); };
   if (!inside(cut)) return cut;
   unsigned back = cut;
   while (back > 1 && inside(back)) --back;

@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
+#include "codepages/unicode.h"
 #include "bytes/scan.h"
 
 namespace {
 
-inline bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 size_t count_continuations(const unsigned char* p, size_t n) {
   size_t k = 0;
-  for (size_t i = 0; i < n; ++i) k += is_continuation(p[i]);
+  for (size_t i = 0; i < n; ++i) k += is_utf8_continuation(p[i]);
   return k;
 }
 
@@ -24,7 +23,7 @@ size_t byte_of_column(const Lines& l, size_t column) {
   if (!l.utf8) return column < l.text.size ? column : l.text.size;
   size_t at = 0;
   for (size_t i = 0; i < l.text.size; ++i)
-    if (!is_continuation(l.text[i]) && at++ == column) return i;
+    if (!is_utf8_continuation(l.text[i]) && at++ == column) return i;
   return l.text.size;
 }
 
@@ -79,8 +78,8 @@ unsigned begin_column(const Lines& l) {
 void place(Lines* l) {
   l->column = begin_column(*l);
   l->limit = l->width == 0 ? kHandOn : l->width > l->column + 1 ? l->width - l->column : 1;
-  // An unfilled line starts small: table cells are measured unfilled, and
-  // most are short.
+  // An unfilled line starts small: most table cells, laid out one by one,
+  // are short.
   l->text.reserve((l->width == 0 ? 256 : l->limit) + kShortWord + 2);
 }
 

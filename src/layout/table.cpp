@@ -4,6 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "codepages/unicode.h"
+#include "finish/wrap_lines.h"
+
 namespace {
 
 // Beyond this many columns a table is written cell by cell: a grid that
@@ -32,15 +35,12 @@ void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8,
 size_t line_count(const CellLines& c) { return c.starts.size - 1; }
 size_t line_size(const CellLines& c, size_t k) { return c.starts[k + 1] - c.starts[k] - 1; }
 
-// Columns a TAB in a cell goes on to the next multiple of: a cell's lines
-// stand side by side with others', so its TABs become spaces.
-constexpr size_t kCellTabStop = 8;
-
-// The column after `byte` at `column`: a TAB goes on to the next stop, a
-// byte past a UTF-8 character's first takes none.
+// The column after `byte` at `column`: a TAB goes on to the next stop (a
+// cell's lines stand side by side with others', so its TABs become spaces),
+// a byte past a UTF-8 character's first takes none.
 inline size_t next_column(size_t column, unsigned char byte, bool utf8) {
-  if (byte == '\t') return (column / kCellTabStop + 1) * kCellTabStop;
-  return utf8 && (byte & 0xC0) == 0x80 ? column : column + 1;
+  if (byte == '\t') return (column / kTabStop + 1) * kTabStop;
+  return utf8 && is_utf8_continuation(byte) ? column : column + 1;
 }
 
 // Appends line k of a cell to a row's line that takes `*columns`, its TABs
@@ -78,8 +78,6 @@ struct Widths {
 
 Widths table_widths(Table* t, bool utf8);
 
-inline bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // The widths of events [first, end) of `flow`, read from the events alone:
 // the lines they would make unfilled are counted, not laid out. Lines begin
 // at their indent (held to half of kWebWidth, as unfilled lines are), or
@@ -89,7 +87,12 @@ Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
   Widths w;
   uint64_t indent = 0, marker = 0, line = 0;
   bool pending = false;
-  auto column = [&] { return (indent < cap ? indent : cap) > marker ? (indent < cap ? indent : cap) : marker + (marker != 0); };
+  // Where the line's text begins: the indent, held to the cap, or past the
+  // marker and its space.
+  auto column = [&] {
+    uint64_t at = indent < cap ? indent : cap;
+    return marker != 0 && at < marker + 1 ? marker + 1 : at;
+  };
   auto end_line = [&] {
     if (line != 0 || marker != 0) {
       uint64_t width = column() + line;
@@ -115,7 +118,7 @@ Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
           if (!space) space = stop;
           uint64_t word = static_cast<uint64_t>(space - p);
           if (utf8)
-            for (const unsigned char* q = p; q < space; ++q) word -= is_continuation(*q);
+            for (const unsigned char* q = p; q < space; ++q) word -= is_utf8_continuation(*q);
           line += word + (pending ? 1 : 0);
           pending = false;
           if (column() + word > w.narrowest) w.narrowest = column() + word;
@@ -133,8 +136,7 @@ Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
       case FlowOp::kPreText: {
         for (size_t k = 0; k < e.size; ++k) {
           unsigned char c = e.bytes[k];
-          if (c == '\t') line = (line / 8 + 1) * 8;
-          else if (!(utf8 && is_continuation(c))) ++line;
+          line = next_column(line, c, utf8);
         }
         if (column() + line > w.narrowest) w.narrowest = column() + line;
         break;
