@@ -525,7 +525,7 @@ const unsigned char* white_space(Layout& l, const unsigned char* p) {
 void text(Layout& l, const unsigned char* p, size_t n) {
   l.skip_newline = false;
   if (in_pre(l)) put_pre_text(&l.lines, p, n);
-  else put_word(&l.lines, p, n);
+  else put_text(&l.lines, p, n);  // recorded inside a table's cell, as the words around it
 }
 
 // Where ordinary text stops being copied as it stands: at a control byte

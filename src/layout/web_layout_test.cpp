@@ -138,6 +138,11 @@ TEST(WebLayout, Tables) {
        "a  b  e\nc  d\n"},
       {"layout tables are plain blocks", "<table><tr><td><p>one</p><tr><td>two</table>", "one\n\ntwo\n"},
       {"rows and cells outside a table are plain text", "<tr><td>a<td>b</tr>c", "a b\nc\n"},
+      {"a control byte in a cell stays in its cell", "<p>x<table><tr><td>a\x01"
+       "b<td>c<tr><td>dd<td>e</table>",
+       "x\n\na?b  c\ndd   e\n"},
+      {"cells of words that fit their column, and of words that do not",
+       "<table><tr><td> a  b <td>c<br><tr><td><p>d</p><td>e f g h</table>", "a b  c\nd    e f g\n     h\n", 10},
   });
 }
 
