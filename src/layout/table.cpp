@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "bytes/ascii.h"
 #include "codepages/unicode.h"
 #include "finish/wrap_lines.h"
 
@@ -22,7 +23,79 @@ struct CellLines {
   GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
 };
 
+// Most cells hold a few words that fit their column: their one line is the
+// words as the line builder joins them (white space at either end gone, one
+// space between words), built here without laying it out. Handles cells
+// whose events are words, spaces and break opportunities, with line ends,
+// margins and indents only where no line has begun or after the only one
+// has ended (there they write nothing); false for any other cell, and for
+// one whose line is wider than `width`, which lay_out_cell then lays out.
+bool lay_out_one_line(const Flow& flow, const TableCell& c, unsigned width, bool utf8, CellLines* out) {
+  GrowArray<unsigned char>& text = out->bytes;
+  bool ended = false;  // the line has ended
+  bool space = false;  // a space owed before the next word
+  unsigned indent = 0;
+  for (size_t i = c.first; i < c.end; ++i) {
+    const FlowEvent& e = flow.events[i];
+    switch (e.op) {
+      case FlowOp::kText: {
+        if (ended) return false;
+        const unsigned char* p = e.bytes;
+        size_t n = e.size;
+        if (p[0] == ' ') {
+          space = text.size != 0;
+          ++p, --n;
+        }
+        if (n == 0) break;
+        // The line begins at the indent in force when its first word comes.
+        if (text.size == 0 && indent != 0) return false;
+        if (space) text.push_back(' ');
+        bool trailing = p[n - 1] == ' ';
+        text.append(p, n - trailing);
+        space = trailing;
+        break;
+      }
+      case FlowOp::kSpace:
+        space = text.size != 0;
+        break;
+      case FlowOp::kSoftHyphen:
+      case FlowOp::kZeroWidthSpace:
+        break;
+      case FlowOp::kEndLine:
+      case FlowOp::kLineBreak:
+        ended = text.size != 0;
+        space = false;
+        break;
+      case FlowOp::kMargin:
+        if (text.size != 0 && !ended) return false;
+        break;
+      case FlowOp::kIndent:
+        indent = e.value;
+        break;
+      default:
+        return false;
+    }
+  }
+  // The line builder breaks a line once its text, blanks at its end
+  // included, is wider than the width.
+  size_t columns = text.size;
+  if (utf8)
+    for (size_t i = 0; i < text.size; ++i) columns -= is_utf8_continuation(text[i]);
+  if (columns > width || text.failed) return false;
+  while (text.size != 0 && is_blank(text.back())) text.pop_back();
+  out->starts.push_back(0);
+  if (text.size == 0) return true;
+  text.push_back('\n');
+  out->starts.push_back(static_cast<uint32_t>(text.size));
+  return true;
+}
+
 void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, CellLines* out) {
+  out->bytes.clear();
+  out->starts.clear();
+  if (lay_out_one_line(t.cells_flow, c, width, utf8, out)) return;
+  out->bytes.clear();
+  out->starts.clear();
   Lines cell;
   lines_open(&cell, nullptr, width, utf8, &out->bytes);
   play_flow(t.cells_flow, c.first, c.end, &cell, 0);
@@ -32,7 +105,7 @@ void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8,
   out->starts.push_back(static_cast<uint32_t>(out->bytes.size));
 }
 
-size_t line_count(const CellLines& c) { return c.starts.size - 1; }
+size_t line_count(const CellLines& c) { return c.starts.size != 0 ? c.starts.size - 1 : 0; }
 size_t line_size(const CellLines& c, size_t k) { return c.starts[k + 1] - c.starts[k] - 1; }
 
 // The column after `byte` at `column`: a TAB goes on to the next stop (a
@@ -415,25 +488,29 @@ void play_table(Table* t, Lines* lines) {
 
   // Row by row: each cell laid out at its width, then the row's lines with
   // the cells' lines side by side.
+  // The cells of a row, laid out; their memory serves the next row's.
   GrowArray<CellLines> laid;
   GrowArray<unsigned char> line;
   for (size_t first = 0; first < t->cells.size;) {
     size_t end = first;
     while (end < t->cells.size && t->cells[end].row == t->cells[first].row) ++end;
     size_t height = 0;
-    laid.clear();
-    for (size_t i = first; i < end; ++i) {
+    size_t ready = 0;  // cells of the row laid out
+    for (size_t i = first; i < end; ++i, ++ready) {
+      if (ready == laid.size) {
+        laid.push_back(CellLines{});
+        if (ready == laid.size) break;  // no memory: the rest of the row is lost, as the flow's would be
+      }
       const TableCell& c = t->cells[i];
-      CellLines cl;
+      CellLines& cl = laid[ready];
       uint64_t w = span_width(width, c.column, c.colspan);
       lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, &cl);
       if (line_count(cl) > height) height = line_count(cl);
-      laid.push_back(cl);
     }
     for (size_t k = 0; k < height; ++k) {
       line.clear();
       size_t line_columns = 0;
-      for (size_t i = first; i < end && i - first < laid.size; ++i) {
+      for (size_t i = first; i < end && i - first < ready; ++i) {
         const CellLines& cl = laid[i - first];
         if (k >= line_count(cl) || line_size(cl, k) == 0) continue;
         uint64_t at = x[t->cells[i].column];
@@ -446,9 +523,9 @@ void play_table(Table* t, Lines* lines) {
       if (line.size != 0) put_pre_text(lines, line.data, line.size);
       pre_line_end(lines);
     }
-    for (size_t i = 0; i < laid.size; ++i) release(&laid[i]);
     first = end;
   }
+  for (size_t i = 0; i < laid.size; ++i) release(&laid[i]);
   laid.release();
   line.release();
   width.release();
