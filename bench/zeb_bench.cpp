@@ -1,7 +1,8 @@
 // Benchmark helper.
 //
 //   zeb_bench generate BYTES SEED FILE   writes a deterministic web-like page
-//   zeb_bench passes FILE [RUNS]         times each of the six passes in-process
+//   zeb_bench passes FILE [RUNS] [--web] [--wrap=N]
+//                                      times each step of a run in-process
 //
 // The generated pages look like real ones where it matters for speed: dense
 // tags with attributes (many with href), text paragraphs, lists and tables,
@@ -187,14 +188,22 @@ void pass_ended(void* context, size_t step, const char*) {
   t->times[step].push_back(seconds_since(t->start));
 }
 
-int time_passes(const char* path, int runs) {
-  const char* names[] = {"1 scrub_nul_bytes", "2 strip_markup", "3 decode_entities",
-                         "4 trim_line_ends", "5 drop_leading_breaks", "6 squeeze_blank_lines"};
-  std::vector<std::vector<double>> times(6);
+// The steps a run with `plan` takes, by the index the pipeline's watch
+// gives them.
+std::vector<const char*> step_names(const RunPlan& plan) {
+  if (plan.web) return {"1 scrub_nul_bytes", "2 strip_markup_web", "3 decode_entities", "4 lay_out_web"};
+  std::vector<const char*> names = {"1 scrub_nul_bytes", "2 strip_markup",        "3 decode_entities",
+                                    "4 trim_line_ends",  "5 drop_leading_breaks", "6 squeeze_blank_lines"};
+  if (plan.wrap_width != 0) names.push_back("7 wrap_lines");
+  return names;
+}
+
+int time_passes(const char* path, int runs, const RunPlan& plan) {
+  const std::vector<const char*> names = step_names(plan);
+  const size_t steps = names.size();
+  std::vector<std::vector<double>> times(steps);
   PassTimes timing{{}, times.data()};
   PipelineWatch watch{pass_started, pass_ended, &timing};
-  RunPlan plan;
-  plan.code_page = 437;
   for (int run = 0; run < runs; ++run) {
     RunFiles files{stream_open(path, "r"), stream_open("/dev/null", "w"), nullptr, path, "/dev/null", nullptr};
     if (!files.file1 || !files.file2) {
@@ -204,14 +213,18 @@ int time_passes(const char* path, int runs) {
     if (run_pipeline(plan, files, &watch) != 0) return 1;
   }
   double total = 0;
-  for (int pass = 0; pass < 6; ++pass) {
-    std::sort(times[pass].begin(), times[pass].end());
-    total += times[pass][times[pass].size() / 2];
+  for (size_t step = 0; step < steps; ++step) {
+    if (times[step].size() != static_cast<size_t>(runs)) {
+      std::fprintf(stderr, "step %s was not timed on every run\n", names[step]);
+      return 1;
+    }
+    std::sort(times[step].begin(), times[step].end());
+    total += times[step][times[step].size() / 2];
   }
   std::printf("  %-24s %10s %7s\n", "pass", "median s", "share");
-  for (int pass = 0; pass < 6; ++pass) {
-    double t = times[pass][times[pass].size() / 2];
-    std::printf("  %-24s %10.4f %6.1f%%\n", names[pass], t, 100.0 * t / total);
+  for (size_t step = 0; step < steps; ++step) {
+    double t = times[step][times[step].size() / 2];
+    std::printf("  %-24s %10.4f %6.1f%%\n", names[step], t, 100.0 * t / total);
   }
   return 0;
 }
@@ -221,8 +234,28 @@ int time_passes(const char* path, int runs) {
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "generate") == 0)
     return generate(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10), argv[4]);
-  if (argc >= 3 && std::strcmp(argv[1], "passes") == 0)
-    return time_passes(argv[2], argc >= 4 ? std::atoi(argv[3]) : 3);
-  std::fprintf(stderr, "usage: %s generate BYTES SEED FILE | passes FILE [RUNS]\n", argv[0]);
+  if (argc >= 3 && std::strcmp(argv[1], "passes") == 0) {
+    RunPlan plan;
+    plan.code_page = 437;
+    int runs = 3;
+    bool wrap_given = false;
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--web") == 0) {
+        plan.web = true;
+      } else if (std::strncmp(argv[i], "--wrap=", 7) == 0) {
+        plan.wrap_width = static_cast<unsigned>(std::atoi(argv[i] + 7));
+        wrap_given = true;
+      } else if (std::atoi(argv[i]) > 0) {
+        runs = std::atoi(argv[i]);
+      } else {
+        std::fprintf(stderr, "passes: unknown argument %s\n", argv[i]);
+        return 2;
+      }
+    }
+    // --web fills to 80 columns unless a width is given, as the command line does.
+    if (plan.web && !wrap_given) plan.wrap_width = 80;
+    return time_passes(argv[2], runs, plan);
+  }
+  std::fprintf(stderr, "usage: %s generate BYTES SEED FILE | passes FILE [RUNS] [--web] [--wrap=N]\n", argv[0]);
   return 2;
 }
