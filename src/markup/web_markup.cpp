@@ -197,12 +197,33 @@ struct WebPass {
   bool open_reference = false;
 };
 
+// ASCII letters, digits and '#': what may follow a reference's '&'.
+inline vec::Lanes reference_lanes(vec::Bytes v) {
+  return vec::any(vec::any(vec::in_range(v, '0', '9'), vec::eq(v, '#')),
+                  vec::any(vec::in_range(v, 'A', 'Z'), vec::in_range(v, 'a', 'z')));
+}
+
 // Text of the page, as it stands. A third of the runs between two tags are
 // empty.
 inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
   if (n == 0) return;
   append_input(&w.out, w.page.part(text, text + n));
+  // Whether the run ends in '&' and letters, digits or '#': the last byte
+  // of the run that is none of those, found among the 16 bytes before its
+  // end in one step (the word at the end of a run is seldom longer), else
+  // byte by byte. A run of nothing but those leaves what the one before
+  // ended in.
   const unsigned char* p = text + n;
+  if (p - w.page.begin() >= 16) {
+    uint32_t in_run = n >= 16 ? 0xFFFFu : 0xFFFFu & ~((1u << (16 - n)) - 1);
+    uint32_t other = ~vec::mask16(p - 16, reference_lanes) & in_run;
+    if (other != 0) {
+      w.open_reference = p[-16 + static_cast<int>(vec::last_bit(other))] == '&';
+      return;
+    }
+    if (n <= 16) return;
+    p -= 16;
+  }
   while (p > text && (is_letter_or_digit(p[-1]) || p[-1] == '#')) --p;
   if (p > text) w.open_reference = p[-1] == '&';
 }
@@ -338,6 +359,10 @@ constexpr int kTd = web_element_row("TD");
 constexpr int kTh = web_element_row("TH");
 static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0 && kTd >= 0 && kTh >= 0);
 
+const unsigned char* take_start_tag_content(WebPass& w, int row, const unsigned char* name,
+                                            const unsigned char* name_end, const unsigned char* gt,
+                                            const StartAttributes& a);
+
 // The start tag whose '<' is at `lt`, a letter after it; returns where
 // reading goes on.
 const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
@@ -345,6 +370,14 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   const int row = find_web_element(w.page.part(name, name_end));
   StartAttributes a;
+  // Most tags have no attribute the text or the link file needs: theirs are
+  // only read past.
+  if (!w.link && row != kImg && row != kOl && row != kLi && row != kTd && row != kTh) {
+    const unsigned char* gt = tag_gt(w, name_end, [](Span, Span) {});
+    if (gt == w.end) return gt;
+    if (row < 0) return gt + 1;
+    return take_start_tag_content(w, row, name, name_end, gt, a);
+  }
   const unsigned char* gt = tag_gt(w, name_end, [&](Span n, Span v) {
     if (!a.href.begin && w.link && is_named(n, "HREF", 4)) a.href = v;
     if (row == kImg && !a.alt.begin && is_named(n, "ALT", 3)) a.alt = v;
@@ -363,6 +396,14 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   if (gt == w.end) return gt;
   if (a.href.begin) put_link(w.link, a.href);
   if (row < 0) return gt + 1;
+  return take_start_tag_content(w, row, name, name_end, gt, a);
+}
+
+// What a start tag of the table at `row`, its '>' at `gt`, writes, and what
+// its element holds; returns where reading goes on.
+const unsigned char* take_start_tag_content(WebPass& w, int row, const unsigned char* name,
+                                            const unsigned char* name_end, const unsigned char* gt,
+                                            const StartAttributes& a) {
   const WebElement& e = kWebElements[row];
   if (row == kImg) {
     put_page_text(w, a.alt.begin, static_cast<size_t>(a.alt.end - a.alt.begin));
