@@ -224,7 +224,10 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   if (!l.open.reserve(l.open.size + 1)) return;
   const Open* parent = l.open.empty() ? nullptr : &l.open.back();
   const int32_t index = static_cast<int32_t>(l.open.size);
-  Open o{};
+  // Built where it will stand: a copy of the whole just after its fields
+  // are written would wait for those writes.
+  Open& o = l.open.data[index];
+  o = Open{};
   o.row = row;
   o.role = e.role;
   o.indent = parent ? parent->indent : 0;
@@ -280,7 +283,7 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   if (e.role == Role::kItem) o.indent = mark_item(l, a, o.indent);
   start_grid_part(l, o, a);
   l.top_of_row[row] = index;
-  l.open.push_back(o);
+  ++l.open.size;
   set_indent(l);
   l.skip_newline = e.drops_first_newline;
 }
@@ -544,19 +547,26 @@ inline uint64_t run_stops(const unsigned char* p) {
 // at the first command or other control byte, or the end. Most of a page is
 // this.
 const unsigned char* fill_words(Layout& l, const unsigned char* p) {
-  static_assert(kReadSlack >= 64);  // q < end: q[0..64] lie before end + 64
+  static_assert(kReadSlack >= 64);  // base < end: base[0..64] lie before end + 64
+  // The stops of the 64 bytes at `base`, found once for all the runs that
+  // begin among them: most runs are a few words between two tags.
+  const unsigned char* base = p;
+  uint64_t stops = run_stops(base);
   for (;;) {
-    const unsigned char* q = p;
-    for (;; q += 64) {
-      if (q >= l.end) {
-        q = l.end;
-        break;
-      }
-      if (uint64_t stops = run_stops(q)) {
-        q += vec::first_bit(stops);
+    const unsigned char* q;
+    for (;;) {
+      uint64_t ahead = p > base ? stops & ~vec::below(static_cast<unsigned>(p - base)) : stops;
+      if (ahead != 0) {
+        q = base + vec::first_bit(ahead);
         if (q > l.end) q = l.end;
         break;
       }
+      base += 64;
+      if (base >= l.end) {
+        q = l.end;
+        break;
+      }
+      stops = run_stops(base);
     }
     if (q > p) put_text(&l.lines, p, static_cast<size_t>(q - p));
     if (q == l.end || !is_html_space(*q)) return q;
@@ -604,7 +614,8 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf
       p = fill_words(l, p);
       if (p == l.end) break;
     }
-    const unsigned char* q = p + find_first(p, static_cast<size_t>(l.end - p), control_lanes, is_control);
+    const unsigned char* q =
+        is_control(*p) ? p : p + find_first(p, static_cast<size_t>(l.end - p), control_lanes, is_control);
     if (q > p) text(l, p, static_cast<size_t>(q - p));
     if (q == l.end) break;
     if (*q == kCommand) p = command(l, q);
