@@ -224,10 +224,14 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   if (!l.open.reserve(l.open.size + 1)) return;
   const Open* parent = l.open.empty() ? nullptr : &l.open.back();
   const int32_t index = static_cast<int32_t>(l.open.size);
-  // Built where it will stand: a copy of the whole just after its fields
-  // are written would wait for those writes.
+  // Built where it will stand, field by field: a copy of the whole just
+  // after its fields are written would wait for those writes, and a clear
+  // of the whole is a string store, slow to start.
   Open& o = l.open.data[index];
-  o = Open{};
+  o.margin = false;
+  o.grid = o.in_grid = nullptr;
+  o.counter = o.step = 0;
+  o.type = 0;
   o.row = row;
   o.role = e.role;
   o.indent = parent ? parent->indent : 0;
