@@ -100,9 +100,14 @@ void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8,
   lines_open(&cell, nullptr, width, utf8, &out->bytes);
   play_flow(t.cells_flow, c.first, c.end, &cell, 0);
   lines_close(&cell);
-  for (size_t i = 0; i < out->bytes.size; ++i)
-    if (i == 0 || out->bytes[i - 1] == '\n') out->starts.push_back(static_cast<uint32_t>(i));
-  out->starts.push_back(static_cast<uint32_t>(out->bytes.size));
+  const unsigned char* bytes = out->bytes.data;
+  const size_t size = out->bytes.size;
+  for (size_t i = 0; i < size;) {
+    out->starts.push_back(static_cast<uint32_t>(i));
+    const void* lf = std::memchr(bytes + i, '\n', size - i);
+    i = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - bytes) + 1 : size;
+  }
+  out->starts.push_back(static_cast<uint32_t>(size));
 }
 
 size_t line_count(const CellLines& c) { return c.starts.size != 0 ? c.starts.size - 1 : 0; }
@@ -187,11 +192,15 @@ Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
             ++p;
             continue;
           }
-          const unsigned char* space = static_cast<const unsigned char*>(std::memchr(p, ' ', static_cast<size_t>(stop - p)));
-          if (!space) space = stop;
-          uint64_t word = static_cast<uint64_t>(space - p);
-          if (utf8)
-            for (const unsigned char* q = p; q < space; ++q) word -= is_utf8_continuation(*q);
+          // Words are short: a loop finds their end sooner than a search.
+          const unsigned char* space = p;
+          uint64_t word = 0;
+          if (utf8) {
+            for (; space < stop && *space != ' '; ++space) word += !is_utf8_continuation(*space);
+          } else {
+            while (space < stop && *space != ' ') ++space;
+            word = static_cast<uint64_t>(space - p);
+          }
           line += word + (pending ? 1 : 0);
           pending = false;
           if (column() + word > w.narrowest) w.narrowest = column() + word;
