@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "bytes/ascii.h"
 #include "codepages/unicode.h"
@@ -16,12 +17,6 @@ constexpr uint32_t kWidestGrid = 20000;
 
 // The columns between two cells of a row.
 constexpr uint32_t kGap = 2;
-
-// A cell's lines once laid out: the bytes, and where each line starts.
-struct CellLines {
-  GrowArray<unsigned char> bytes;
-  GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
-};
 
 // Most cells hold a few words that fit their column: their one line is the
 // words as the line builder joins them (white space at either end gone, one
@@ -322,10 +317,15 @@ uint32_t grid_columns(const Table& t) {
   return one_per_row || columns > kWidestGrid ? 0 : columns;
 }
 
-// Each column's narrowest and widest: from the cells of one column, then
-// widened for the cells that span several. False when memory ran out.
-bool column_bounds(Table* t, bool utf8, uint32_t columns, GrowArray<uint32_t>* min_w, GrowArray<uint32_t>* max_w) {
+// Each column's narrowest and widest, in the table's min_w and max_w: from
+// the cells of one column, then widened for the cells that span several.
+// False when memory ran out.
+bool column_bounds(Table* t, bool utf8, uint32_t columns) {
   measure(t, utf8);
+  GrowArray<uint32_t>* min_w = &t->min_w;
+  GrowArray<uint32_t>* max_w = &t->max_w;
+  min_w->clear();
+  max_w->clear();
   min_w->append_copies(0, columns);
   max_w->append_copies(0, columns);
   if (min_w->failed || max_w->failed) return false;
@@ -363,14 +363,11 @@ Widths table_widths(Table* t, bool utf8) {
     }
     return w;
   }
-  GrowArray<uint32_t> min_w, max_w;
-  if (column_bounds(t, utf8, columns, &min_w, &max_w)) {
-    uint64_t widest = span_width(max_w, 0, columns), narrowest = span_width(min_w, 0, columns);
+  if (column_bounds(t, utf8, columns)) {
+    uint64_t widest = span_width(t->max_w, 0, columns), narrowest = span_width(t->min_w, 0, columns);
     if (widest > w.widest) w.widest = widest;
     if (narrowest > w.narrowest) w.narrowest = narrowest;
   }
-  min_w.release();
-  max_w.release();
   return w;
 }
 
@@ -451,10 +448,12 @@ void play_table(Table* t, Lines* lines) {
     return;
   }
   const bool utf8 = lines->utf8;
-  GrowArray<uint32_t> min_w, max_w, width;
+  const GrowArray<uint32_t>& min_w = t->min_w;
+  const GrowArray<uint32_t>& max_w = t->max_w;
+  GrowArray<uint32_t>& width = t->width;
+  width.clear();
   width.append_copies(0, columns);
-  if (!column_bounds(t, utf8, columns, &min_w, &max_w) || width.failed) {
-    min_w.release(), max_w.release(), width.release();
+  if (!column_bounds(t, utf8, columns) || width.failed) {
     play_cells_as_blocks(*t, lines);
     return;
   }
@@ -483,23 +482,21 @@ void play_table(Table* t, Lines* lines) {
     uint32_t level = fitting_level(columns, room - gaps, highest, at);
     for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level) ? at(k, level) : 1;
   } else {
-    min_w.release(), max_w.release(), width.release();
     play_cells_as_blocks(*t, lines);
     return;
   }
-  min_w.release();
-  max_w.release();
 
   // Where each column begins.
-  GrowArray<uint64_t> x;
+  GrowArray<uint64_t>& x = t->x;
+  x.clear();
   x.push_back(0);
   for (uint32_t k = 0; k < columns; ++k) x.push_back(x[k] + width[k] + kGap);
 
   // Row by row: each cell laid out at its width, then the row's lines with
   // the cells' lines side by side.
   // The cells of a row, laid out; their memory serves the next row's.
-  GrowArray<CellLines> laid;
-  GrowArray<unsigned char> line;
+  GrowArray<CellLines>& laid = t->laid;
+  GrowArray<unsigned char>& line = t->line;
   for (size_t first = 0; first < t->cells.size;) {
     size_t end = first;
     while (end < t->cells.size && t->cells[end].row == t->cells[first].row) ++end;
@@ -534,27 +531,69 @@ void play_table(Table* t, Lines* lines) {
     }
     first = end;
   }
-  for (size_t i = 0; i < laid.size; ++i) release(&laid[i]);
-  laid.release();
-  line.release();
-  width.release();
-  x.release();
-}
-
-void table_release(Table* t) {
-  for (Flow* f : {&t->before, &t->caption, &t->cells_flow}) {
-    for (size_t k = 0; k < f->events.size; ++k)
-      if (f->events[k].op == FlowOp::kTable) {
-        table_release(f->events[k].table);
-        std::free(f->events[k].table);
-      }
-    flow_release(f);
-  }
-  t->cells.release();
-  t->covered_until.release();
 }
 
 bool table_failed(const Table& t) {
-  return flow_failed(t.before) || flow_failed(t.caption) || flow_failed(t.cells_flow) || t.cells.failed ||
-         t.covered_until.failed;
+  bool failed = flow_failed(t.before) || flow_failed(t.caption) || flow_failed(t.cells_flow) || t.cells.failed ||
+                t.covered_until.failed || t.min_w.failed || t.max_w.failed || t.width.failed || t.x.failed ||
+                t.laid.failed || t.line.failed;
+  for (size_t i = 0; i < t.laid.size && !failed; ++i) failed = t.laid[i].bytes.failed || t.laid[i].starts.failed;
+  return failed;
+}
+
+namespace {
+
+// Gives back the memory of the table itself and of what it holds, not of
+// the tables inside it.
+void table_free(Table* t) {
+  for (Flow* f : {&t->before, &t->caption, &t->cells_flow}) flow_release(f);
+  t->cells.release();
+  t->covered_until.release();
+  t->min_w.release();
+  t->max_w.release();
+  t->width.release();
+  t->x.release();
+  for (size_t i = 0; i < t->laid.size; ++i) release(&t->laid[i]);
+  t->laid.release();
+  t->line.release();
+  std::free(t);
+}
+
+}  // namespace
+
+Table* table_new(TablePool* pool) {
+  if (pool->free.size != 0) {
+    Table* t = pool->free.back();
+    pool->free.pop_back();
+    for (Flow* f : {&t->before, &t->caption, &t->cells_flow}) {
+      f->events.clear();
+      f->chars.clear();
+    }
+    t->cells.clear();
+    t->covered_until.clear();
+    t->rows = 0;
+    t->next_column = 0;
+    t->row_open = false;
+    t->outer = nullptr;
+    t->measured = false;
+    return t;
+  }
+  void* memory = std::malloc(sizeof(Table));
+  return memory ? new (memory) Table() : nullptr;
+}
+
+void table_recycle(TablePool* pool, Table* t) {
+  for (Flow* f : {&t->before, &t->caption, &t->cells_flow})
+    for (size_t k = 0; k < f->events.size; ++k)
+      if (f->events[k].op == FlowOp::kTable) table_recycle(pool, f->events[k].table);
+  // A table whose memory ran out keeps its arrays refusing to grow: it is
+  // not used again.
+  bool kept = !table_failed(*t) && pool->free.reserve(pool->free.size + 1);
+  if (kept) pool->free.push_back(t);
+  else table_free(t);
+}
+
+void table_pool_release(TablePool* pool) {
+  for (size_t i = 0; i < pool->free.size; ++i) table_free(pool->free[i]);
+  pool->free.release();
 }

@@ -38,6 +38,12 @@ struct TableCell {
   uint32_t min_width, max_width;
 };
 
+// A cell's lines once laid out: the bytes, and where each line starts.
+struct CellLines {
+  GrowArray<unsigned char> bytes;
+  GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
+};
+
 struct Table {
   Flow before;   // text of the table outside its cells
   Flow caption;
@@ -51,7 +57,32 @@ struct Table {
   bool row_open = false;
   Flow* outer = nullptr;  // where the table itself is recorded, null at the top
   bool measured = false;
+
+  // What measuring and laying the table out work in: each column's
+  // narrowest, widest and given width and where it begins, the cells of a
+  // row laid out, and a line of the row. Kept with the table, so that the
+  // next table that takes it over from the pool needs no new memory.
+  GrowArray<uint32_t> min_w, max_w, width;
+  GrowArray<uint64_t> x;
+  GrowArray<CellLines> laid;
+  GrowArray<unsigned char> line;
 };
+
+// The tables a layout is done with, kept with their memory for its next
+// tables: most pages hold many small tables, one after another.
+struct TablePool {
+  GrowArray<Table*> free;
+};
+
+// A new empty table, from the pool when it has one; null when memory ran
+// out.
+Table* table_new(TablePool* pool);
+// Gives the table, and every table inside it, back to the pool (or their
+// memory back, for a table whose memory ran out or that the pool has no
+// room for).
+void table_recycle(TablePool* pool, Table* t);
+// Gives back the memory of every table in the pool.
+void table_pool_release(TablePool* pool);
 
 // Makes a new row the current one.
 void table_start_row(Table* t);
@@ -69,8 +100,6 @@ inline void play_flow(const Flow& flow, Lines* lines, unsigned base) { play_flow
 // Lays the table out on `lines`, at its indent and within its width.
 void play_table(Table* t, Lines* lines);
 
-// Gives back the memory of the table and of every table inside it.
-void table_release(Table* t);
 // Whether memory ran out anywhere in the table.
 bool table_failed(const Table& t);
 

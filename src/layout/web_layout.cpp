@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 #include "bytes/ascii.h"
 #include "bytes/grow_array.h"
@@ -82,6 +81,7 @@ struct Layout {
   // the lines record what comes, and the input is kept whole.
   uint32_t grids_open = 0;
   bool failed = false;  // memory ran out for a table
+  TablePool tables;
   // The item counts of the reversed ols without a start, in page order,
   // counted once the first of them is met.
   GrowArray<int64_t> reversed_counts;
@@ -129,8 +129,7 @@ void end_grid(Layout& l, Table* t) {
   }
   play_table(t, &l.lines);
   l.failed = l.failed || table_failed(*t);
-  table_release(t);
-  std::free(t);
+  table_recycle(&l.tables, t);
 }
 
 // Closes the open element on top.
@@ -183,12 +182,11 @@ constexpr uint32_t kDeepestGrid = 8;
 void start_grid_part(Layout& l, Open& o, const Attributes& a) {
   if (o.row == kTable) {
     if (l.grids_open >= kDeepestGrid) return;
-    void* memory = std::malloc(sizeof(Table));
-    if (!memory) {
+    Table* t = table_new(&l.tables);
+    if (!t) {
       l.failed = true;
       return;
     }
-    Table* t = new (memory) Table();
     t->outer = l.lines.record;
     o.grid = t;
     ++l.grids_open;
@@ -638,6 +636,7 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf
   bool complete = lines_close(&l.lines) && !l.open.failed && !l.failed;
   l.open.release();
   l.reversed_counts.release();
+  table_pool_release(&l.tables);
   appender_close(&out);
   if (!complete) stream_set_error(out_stream);
 }
