@@ -52,11 +52,16 @@ inline const unsigned char* find_in(const unsigned char* p, const unsigned char*
   return p + find_byte(p, static_cast<size_t>(end - p), c);
 }
 
-// The same for a byte that is most often near: the 64 bytes at `p` are
-// looked at in one mask (the input's slack lets it reach past the end), the
-// rest by find_in.
+// The same for a byte that is most often near: the 16 and then the 64 bytes
+// at `p` are looked at in one mask each (the input's slack lets them reach
+// past the end), the rest by find_in.
 inline const unsigned char* find_near(const unsigned char* p, const unsigned char* end, unsigned char c) {
   static_assert(kReadSlack >= 64);
+  // Most attribute values are shorter than 16 bytes.
+  if (uint32_t m = vec::mask16(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
+    const unsigned char* at = p + vec::first_bit(m);
+    return at < end ? at : end;
+  }
   if (uint64_t m = vec::mask64(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
     const unsigned char* at = p + vec::first_bit(m);
     return at < end ? at : end;
@@ -204,10 +209,12 @@ inline vec::Lanes reference_lanes(vec::Bytes v) {
 }
 
 // Text of the page, as it stands. A third of the runs between two tags are
-// empty.
-inline void put_page_text(WebPass& w, const unsigned char* text, size_t n) {
+// empty. `has_amp`: the run may hold an '&' (without one, a run after
+// markup leaves no reference open).
+inline void put_page_text(WebPass& w, const unsigned char* text, size_t n, bool has_amp = true) {
   if (n == 0) return;
   append_input(&w.out, w.page.part(text, text + n));
+  if (!has_amp && !w.open_reference) return;
   // Whether the run ends in '&' and letters, digits or '#': the last byte
   // of the run that is none of those, found among the 16 bytes before its
   // end in one step (the word at the end of a run is seldom longer), else
@@ -369,15 +376,16 @@ const unsigned char* take_start_tag(WebPass& w, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, w.end, kNameEnd);
   const int row = find_web_element(w.page.part(name, name_end));
-  StartAttributes a;
   // Most tags have no attribute the text or the link file needs: theirs are
   // only read past.
   if (!w.link && row != kImg && row != kOl && row != kLi && row != kTd && row != kTh) {
     const unsigned char* gt = tag_gt(w, name_end, [](Span, Span) {});
     if (gt == w.end) return gt;
     if (row < 0) return gt + 1;
-    return take_start_tag_content(w, row, name, name_end, gt, a);
+    static constexpr StartAttributes kNone;
+    return take_start_tag_content(w, row, name, name_end, gt, kNone);
   }
+  StartAttributes a;
   const unsigned char* gt = tag_gt(w, name_end, [&](Span n, Span v) {
     if (!a.href.begin && w.link && is_named(n, "HREF", 4)) a.href = v;
     if (row == kImg && !a.alt.begin && is_named(n, "ALT", 3)) a.alt = v;
@@ -480,10 +488,24 @@ void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
   w.end = in.bytes.end();
   const unsigned char* pos = in.bytes.begin();
   while (pos < w.end) {
-    const unsigned char* stop = static_cast<size_t>(w.end - pos) > kTextPiece ? pos + kTextPiece : w.end;
-    const unsigned char* lt = find_in(pos, stop, '<');
-    put_page_text(w, pos, static_cast<size_t>(lt - pos));
-    pos = lt == stop ? stop : take_markup(w, lt);
+    // The next '<', and whether an '&' may come before it: most text
+    // between two tags is short and has none, which the 64 bytes after it
+    // tell in one look for both bytes.
+    size_t head = static_cast<size_t>(w.end - pos) < 64 ? static_cast<size_t>(w.end - pos) : 64;
+    const unsigned char* lt =
+        pos + find_first(pos, head, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '&')); },
+                         [](unsigned char c) { return c == '<' || c == '&'; });
+    bool has_amp = lt == pos + head || *lt == '&';
+    if (lt == pos + head || *lt == '&') lt = find_in(lt, w.end, '<');
+    // Long text goes on in pieces, so that the input behind each can go.
+    while (static_cast<size_t>(lt - pos) > kTextPiece) {
+      put_page_text(w, pos, kTextPiece);
+      pos += kTextPiece;
+      whole_input_passed(&in, pos);
+    }
+    put_page_text(w, pos, static_cast<size_t>(lt - pos), has_amp);
+    if (lt == w.end) break;
+    pos = take_markup(w, lt);
     whole_input_passed(&in, pos);
   }
   appender_close(&w.out);
