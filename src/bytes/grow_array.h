@@ -60,7 +60,10 @@ struct GrowArray {
   }
   void append_copies(const T& v, size_t n) {
     if (!reserve(size + n)) return;
-    for (size_t i = 0; i < n; ++i) data[size + i] = v;
+    // Bytes (mostly the spaces that pad a line) in one fill.
+    if constexpr (sizeof(T) == 1) std::memset(data + size, static_cast<unsigned char>(v), n);
+    else
+      for (size_t i = 0; i < n; ++i) data[size + i] = v;
     size += n;
   }
   void pop_back() { --size; }
