@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bytes/ascii.h"
+#include "bytes/vec.h"
 #include "codepages/unicode.h"
 #include "finish/wrap_lines.h"
 
@@ -151,6 +152,39 @@ struct Widths {
 
 Widths table_widths(Table* t, bool utf8);
 
+// The columns of the longest word of [p, p + n), words being what lies
+// between spaces. Most of a table's text is measured here: the spaces are
+// found 16 bytes at a time.
+uint64_t longest_word(const unsigned char* p, size_t n, bool utf8) {
+  uint64_t longest = 0;
+  if (utf8) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (p[i] == ' ') {
+        word = 0;
+        continue;
+      }
+      word += !is_utf8_continuation(p[i]);
+      if (word > longest) longest = word;
+    }
+    return longest;
+  }
+  size_t start = 0, i = 0;  // where the word being read starts
+  for (; i + vec::kWidth <= n; i += vec::kWidth) {
+    for (uint32_t m = vec::mask16(p + i, [](vec::Bytes v) { return vec::eq(v, ' '); }); m != 0; m &= m - 1) {
+      size_t at = i + vec::first_bit(m);
+      if (at - start > longest) longest = at - start;
+      start = at + 1;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] != ' ') continue;
+    if (i - start > longest) longest = i - start;
+    start = i + 1;
+  }
+  return n - start > longest ? n - start : longest;
+}
+
 // The widths of events [first, end) of `flow`, read from the events alone:
 // the lines they would make unfilled are counted, not laid out. Lines begin
 // at their indent (held to half of kWebWidth, as unfilled lines are), or
@@ -179,28 +213,22 @@ Widths flow_widths(const Flow& flow, size_t first, size_t end, bool utf8) {
     const FlowEvent& e = flow.events[i];
     switch (e.op) {
       case FlowOp::kText: {
+        // Words with one space between them, perhaps one at either end:
+        // the line takes them whole, after the space it owes, and owes one
+        // if they end in a space.
         const unsigned char* p = e.bytes;
-        const unsigned char* const stop = p + e.size;
-        while (p < stop) {
-          if (*p == ' ') {
-            pending = line != 0;
-            ++p;
-            continue;
-          }
-          // Words are short: a loop finds their end sooner than a search.
-          const unsigned char* space = p;
-          uint64_t word = 0;
-          if (utf8) {
-            for (; space < stop && *space != ' '; ++space) word += !is_utf8_continuation(*space);
-          } else {
-            while (space < stop && *space != ' ') ++space;
-            word = static_cast<uint64_t>(space - p);
-          }
-          line += word + (pending ? 1 : 0);
-          pending = false;
-          if (column() + word > w.narrowest) w.narrowest = column() + word;
-          p = space;
-        }
+        size_t lead = 0, n = e.size;
+        while (lead < n && p[lead] == ' ') ++lead;
+        if (lead != 0) pending = line != 0;
+        if (lead == n) break;
+        while (p[n - 1] == ' ') --n;
+        uint64_t columns = n - lead;
+        if (utf8)
+          for (size_t k = lead; k < n; ++k) columns -= is_utf8_continuation(p[k]);
+        line += columns + (pending ? 1 : 0);
+        pending = n < e.size;
+        uint64_t longest = longest_word(p + lead, n - lead, utf8);
+        if (column() + longest > w.narrowest) w.narrowest = column() + longest;
         break;
       }
       case FlowOp::kSpace:
