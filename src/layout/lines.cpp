@@ -141,10 +141,51 @@ void write_text(Lines* l, const unsigned char* text, size_t n) {
   }
 }
 
+// Room for `n` bytes of output in one piece, or null when the output takes
+// fewer at a time (or memory ran out): the caller then writes in parts.
+unsigned char* out_room(Lines* l, size_t n) {
+  if (l->memory) return l->memory->reserve(l->memory->size + n) ? l->memory->data + l->memory->size : nullptr;
+  return n <= kAppendStage ? append_room(l->out, n) : nullptr;
+}
+
+// A line that begins here, as write_prefix() and write_text() would write
+// it, stored in one piece: most lines are short enough. False, with
+// nothing written, for one that is not.
+bool write_whole_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
+  static const unsigned char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (l->no_break) return false;
+  const bool has_text = n != 0 || hyphen;
+  const size_t empty = l->any_line ? l->owed_empty + (l->owed_margin ? 1 : 0) : 0;
+  const size_t marker = l->marker_size;
+  const size_t spaces = marker != 0 ? l->column - 1 - marker : has_text ? l->column : 0;
+  // The spaces are stored 16 at a time, up to 15 past their end.
+  unsigned char* const start = out_room(l, empty + spaces + sizeof kBlanks + marker + 1 + n + 2);
+  if (!start) return false;
+  unsigned char* o = start;
+  for (size_t i = 0; i < empty; ++i) *o++ = '\n';
+  for (size_t i = 0; i < spaces; i += sizeof kBlanks) std::memcpy(o + i, kBlanks, sizeof kBlanks);
+  o += spaces;
+  for (size_t i = 0; i < marker; ++i) *o++ = static_cast<unsigned char>(l->marker[i]);
+  if (marker != 0 && has_text) *o++ = ' ';
+  if (n != 0) std::memcpy(o, text, n);
+  o += n;
+  if (hyphen) *o++ = '-';
+  *o++ = '\n';
+  if (l->memory) l->memory->size += static_cast<size_t>(o - start);
+  else l->out->cur = o;
+  l->owed_empty = 0;
+  l->owed_margin = false;
+  l->any_line = true;
+  l->marker_size = 0;
+  return true;
+}
+
 // Writes a whole line of `n` bytes of text (and a '-' after them); the
 // spaces it ends with go.
 void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
   while (n > 0 && !hyphen && (is_blank(text[n - 1]) || text[n - 1] == kNoBreakMark)) --n;
+  if (!l->started && write_whole_line(l, text, n, hyphen)) return;
   if (!l->started) write_prefix(l, n != 0 || hyphen);
   write_text(l, text, n);
   if (hyphen) emit_byte(l, '-');
