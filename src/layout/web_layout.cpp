@@ -77,6 +77,7 @@ struct Layout {
   int32_t top_of_row[kWebElementCount];
   const unsigned char* end;
   bool skip_newline = false;  // a line break here is the one right after a pre's start tag
+  bool pre = false;           // the text here keeps its white space (pre and the like)
   // Tables being read as grids, the outermost first; while there is one,
   // the lines record what comes, and the input is kept whole.
   uint32_t grids_open = 0;
@@ -98,9 +99,14 @@ int32_t nearest(const Layout& l) {
   return l.open.empty() ? kNone : l.open.back().*Field;
 }
 
-void set_indent(Layout& l) { set_indent(&l.lines, l.open.empty() ? 0 : l.open.back().indent); }
+// What follows from the open element on top, once it changed: the indent
+// of the lines and whether white space is kept.
+void top_changed(Layout& l) {
+  set_indent(&l.lines, l.open.empty() ? 0 : l.open.back().indent);
+  l.pre = !l.open.empty() && l.open.back().pres > 0;
+}
 
-bool in_pre(const Layout& l) { return !l.open.empty() && l.open.back().pres > 0; }
+bool in_pre(const Layout& l) { return l.pre; }
 
 // Where a block begins or ends: the line ends and its margin is owed. A cell
 // itself is no block.
@@ -134,7 +140,8 @@ void end_grid(Layout& l, Table* t) {
 
 // Closes the open element on top.
 void pop(Layout& l) {
-  const Open o = l.open.back();
+  // Its place on the stack stays as it is: nothing below opens an element.
+  const Open& o = l.open.back();
   l.open.pop_back();
   l.top_of_row[o.row] = o.same_row;
   if (o.role == Role::kItem) end_line(&l.lines), end_item(&l.lines);
@@ -144,7 +151,7 @@ void pop(Layout& l) {
     record_into(l, &o.in_grid->before, l.open.empty() ? 0 : l.open.back().indent);
   }
   block_edge(l, o);
-  set_indent(l);
+  top_changed(l);
 }
 
 // Closes the open element at `index` and every one above it.
@@ -286,7 +293,7 @@ void push(Layout& l, int row, const Attributes& a, const unsigned char* after) {
   start_grid_part(l, o, a);
   l.top_of_row[row] = index;
   ++l.open.size;
-  set_indent(l);
+  top_changed(l);
   l.skip_newline = e.drops_first_newline;
 }
 
