@@ -33,15 +33,14 @@ enum class FlowOp : uint8_t {
 
 struct FlowEvent {
   FlowOp op;
-  unsigned char byte;
-  uint32_t value;
   uint32_t size;
   union {
     const unsigned char* bytes;  // text: in the layout's input, which outlives the flow
     Table* table;
+    uint32_t value;  // an indent; a marker's first byte in `chars`
   };
 };
-static_assert(sizeof(FlowEvent) <= 24, "a table's cells are mostly these");
+static_assert(sizeof(FlowEvent) <= 16, "a table's cells are mostly these");
 
 struct Flow {
   GrowArray<FlowEvent> events;
@@ -51,13 +50,15 @@ struct Flow {
 // Text longer than an event holds is recorded in several.
 constexpr size_t kLongestEventText = uint32_t{1} << 30;
 
-inline void record(Flow* f, FlowOp op, const unsigned char* bytes = nullptr, size_t size = 0, uint32_t value = 0,
-                   unsigned char byte = 0) {
+inline void record(Flow* f, FlowOp op, const unsigned char* bytes = nullptr, size_t size = 0, uint32_t value = 0) {
   FlowEvent e;
   e.op = op;
-  e.byte = byte;
-  e.value = value;
-  e.bytes = bytes;
+  if (bytes) {
+    e.bytes = bytes;
+  } else {
+    e.bytes = nullptr;
+    e.value = value;
+  }
   while (size > kLongestEventText) {
     e.size = static_cast<uint32_t>(kLongestEventText);
     f->events.push_back(e);
