@@ -59,7 +59,7 @@ struct GrowArray {
     size += n;
   }
   void append_copies(const T& v, size_t n) {
-    if (!reserve(size + n)) return;
+    if (n == 0 || !reserve(size + n)) return;
     // Bytes (mostly the spaces that pad a line) in one fill.
     if constexpr (sizeof(T) == 1) std::memset(data + size, static_cast<unsigned char>(v), n);
     else
