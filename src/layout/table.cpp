@@ -508,7 +508,7 @@ void play_table(Table* t, Lines* lines) {
     // Even the longest words do not fit: they are cut.
     auto at = [&](uint32_t c, uint32_t level) { return min_w[c] < level ? min_w[c] : level; };
     uint32_t level = fitting_level(columns, room - gaps, highest, at);
-    for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level) ? at(k, level) : 1;
+    for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level);
   } else {
     play_cells_as_blocks(*t, lines);
     return;

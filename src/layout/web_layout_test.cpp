@@ -134,6 +134,8 @@ TEST(WebLayout, Tables) {
        "<table><tr><td>aaaaaaaa bb<td>cccccccccc dd</table>", "aaaaaaaa  cccccccccc\nbb        dd\n", 20},
       {"words cut when even the longest do not fit", "<table><tr><td>abcdefghijkl<td>mnopqrstuvwx</table>",
        "abcdefgh  mnopqrst\nijkl      uvwx\n", 18},
+      {"an empty column takes no room from words that are cut", "<table><td><td>abcdefghijklmnopq</table>",
+       "  abcdefghijklmn\n  opq\n", 16},
       {"nested tables inside their cell", "<table><tr><td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>e</table>",
        "a  b  e\nc  d\n"},
       {"layout tables are plain blocks", "<table><tr><td><p>one</p><tr><td>two</table>", "one\n\ntwo\n"},
