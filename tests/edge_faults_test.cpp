@@ -64,6 +64,48 @@ TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
 #endif
 }
 
+// Under --web a table is recorded and laid out later, with memory of its
+// own (its cells, the lines of each, a pool of finished tables) and a
+// reversed list counts its items ahead: whichever allocation fails, the run
+// gives the whole text or a message and status 1, never a shorter text
+// reported as written.
+TEST(OutOfMemory, AWebTableNeverLosesTextUnreported) {
+#if defined(ZEB_SANITIZED)
+  GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over";
+#elif defined(ZEB_STATIC_BINARY)
+  GTEST_SKIP() << "a statically linked zeb takes no preloaded library";
+#else
+  TempDir tmp;
+  write_file(tmp.path("page.html"),
+             "<p>Before</p><table><caption>Sizes</caption><tr><th>Length<th>Signed"
+             "<tr><td>8-bit<td><table><tr><td>i8<td>x&nbsp;y</table><tr><td colspan=2>a<br>b</table>"
+             "<table><tr><td>one<tr><td>two</table><ol reversed><li>c<li>d</ol>");
+  const std::string preload = std::string("LD_PRELOAD=") + ZEB_ALLOC_SHIM;
+  const std::vector<std::string> args = {"--web", "page.html", "out.txt"};
+  ZebRun counted = run_program(kZeb, args, tmp.dir, "", {preload, "ZEB_COUNT_ALLOCATIONS=count"});
+  ASSERT_EQ(counted.status, 0);
+  const std::string text = read_file(tmp.path("out.txt"));
+  ASSERT_NE(text.find("i8  x y"), std::string::npos) << text;
+  const unsigned long allocations = std::stoul("0" + read_file(tmp.path("count")));
+  ASSERT_GT(allocations, 0u) << "the allocation shim was not loaded";
+
+  unsigned long failed_runs = 0;
+  for (unsigned long n = 1; n <= allocations; ++n) {
+    ZebRun run = run_program(kZeb, args, tmp.dir, "", {preload, "ZEB_FAIL_ALLOCATION=" + std::to_string(n)});
+    const std::string at = "allocation " + std::to_string(n) + ", output \"" + run.output + "\"";
+    if (run.status == 0) {
+      EXPECT_EQ(run.output, "") << at;
+      EXPECT_EQ(read_file(tmp.path("out.txt")), text) << at;
+      continue;
+    }
+    ++failed_runs;
+    EXPECT_EQ(run.status, 1) << at;
+    EXPECT_EQ(run.output.rfind("\r\n ", 0), 0u) << at;
+  }
+  EXPECT_GT(failed_runs, 0u) << "no failed allocation made the run fail";
+#endif
+}
+
 // Runs zeb with the descriptors that `closing` (shell redirections) closes.
 // The shell cannot start a cross build's zeb by itself: it gets the emulator
 // in front.

@@ -86,16 +86,18 @@ bool lay_out_one_line(const Flow& flow, const TableCell& c, unsigned width, bool
   return true;
 }
 
-void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, CellLines* out) {
+// Lays a cell out at `width`; false when memory ran out for its lines (they
+// are then incomplete).
+bool lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8, CellLines* out) {
   out->bytes.clear();
   out->starts.clear();
-  if (lay_out_one_line(t.cells_flow, c, width, utf8, out)) return;
+  if (lay_out_one_line(t.cells_flow, c, width, utf8, out)) return true;
   out->bytes.clear();
   out->starts.clear();
   Lines cell;
   lines_open(&cell, nullptr, width, utf8, &out->bytes);
   play_flow(t.cells_flow, c.first, c.end, &cell, 0);
-  lines_close(&cell);
+  const bool complete = lines_close(&cell);
   const unsigned char* bytes = out->bytes.data;
   const size_t size = out->bytes.size;
   for (size_t i = 0; i < size;) {
@@ -104,6 +106,7 @@ void lay_out_cell(const Table& t, const TableCell& c, unsigned width, bool utf8,
     i = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - bytes) + 1 : size;
   }
   out->starts.push_back(static_cast<uint32_t>(size));
+  return complete;
 }
 
 size_t line_count(const CellLines& c) { return c.starts.size != 0 ? c.starts.size - 1 : 0; }
@@ -517,6 +520,10 @@ void play_table(Table* t, Lines* lines) {
   // Where each column begins.
   GrowArray<uint64_t>& x = t->x;
   x.clear();
+  if (!x.reserve(uint64_t{columns} + 1)) {
+    play_cells_as_blocks(*t, lines);
+    return;
+  }
   x.push_back(0);
   for (uint32_t k = 0; k < columns; ++k) x.push_back(x[k] + width[k] + kGap);
 
@@ -538,7 +545,7 @@ void play_table(Table* t, Lines* lines) {
       const TableCell& c = t->cells[i];
       CellLines& cl = laid[ready];
       uint64_t w = span_width(width, c.column, c.colspan);
-      lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, &cl);
+      if (!lay_out_cell(*t, c, w == 0 ? 1 : static_cast<unsigned>(w), utf8, &cl)) t->incomplete = true;
       if (line_count(cl) > height) height = line_count(cl);
     }
     for (size_t k = 0; k < height; ++k) {
@@ -561,12 +568,26 @@ void play_table(Table* t, Lines* lines) {
   }
 }
 
-bool table_failed(const Table& t) {
-  bool failed = flow_failed(t.before) || flow_failed(t.caption) || flow_failed(t.cells_flow) || t.cells.failed ||
-                t.covered_until.failed || t.min_w.failed || t.max_w.failed || t.width.failed || t.x.failed ||
-                t.laid.failed || t.line.failed;
+namespace {
+
+// Whether memory ran out for the table itself, not counting the tables
+// inside it.
+bool own_memory_failed(const Table& t) {
+  bool failed = t.incomplete || flow_failed(t.before) || flow_failed(t.caption) || flow_failed(t.cells_flow) ||
+                t.cells.failed || t.covered_until.failed || t.min_w.failed || t.max_w.failed || t.width.failed ||
+                t.x.failed || t.laid.failed || t.line.failed;
   for (size_t i = 0; i < t.laid.size && !failed; ++i) failed = t.laid[i].bytes.failed || t.laid[i].starts.failed;
   return failed;
+}
+
+}  // namespace
+
+bool table_failed(const Table& t) {
+  if (own_memory_failed(t)) return true;
+  for (const Flow* f : {&t.before, &t.caption, &t.cells_flow})
+    for (size_t k = 0; k < f->events.size; ++k)
+      if (f->events[k].op == FlowOp::kTable && table_failed(*f->events[k].table)) return true;
+  return false;
 }
 
 namespace {
@@ -604,6 +625,7 @@ Table* table_new(TablePool* pool) {
     t->row_open = false;
     t->outer = nullptr;
     t->measured = false;
+    t->incomplete = false;
     return t;
   }
   void* memory = std::malloc(sizeof(Table));
@@ -616,7 +638,7 @@ void table_recycle(TablePool* pool, Table* t) {
       if (f->events[k].op == FlowOp::kTable) table_recycle(pool, f->events[k].table);
   // A table whose memory ran out keeps its arrays refusing to grow: it is
   // not used again.
-  bool kept = !table_failed(*t) && pool->free.reserve(pool->free.size + 1);
+  bool kept = !own_memory_failed(*t) && pool->free.reserve(pool->free.size + 1);
   if (kept) pool->free.push_back(t);
   else table_free(t);
 }

@@ -57,6 +57,7 @@ struct Table {
   bool row_open = false;
   Flow* outer = nullptr;  // where the table itself is recorded, null at the top
   bool measured = false;
+  bool incomplete = false;  // memory ran out for the lines of a cell
 
   // What measuring and laying the table out work in: each column's
   // narrowest, widest and given width and where it begins, the cells of a

@@ -460,6 +460,8 @@ int64_t count_reversed_items(Layout& l, const unsigned char* from) {
     }
     for (size_t i = 0; i < frames.size; ++i)
       if (frames[i].counted < l.reversed_counts.size) l.reversed_counts[frames[i].counted] = frames[i].items;
+    // Counts that found no memory would number the items wrong.
+    if (frames.failed || l.reversed_counts.failed) l.failed = true;
     frames.release();
   }
   return l.reversed_taken < l.reversed_counts.size ? l.reversed_counts[l.reversed_taken++] : 0;
