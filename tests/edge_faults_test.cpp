@@ -16,12 +16,18 @@ const std::string kPage = "<p>Hello &amp; <a href=\"x.html\">bye</a>";
 const std::string kText = "Hello & bye\r\n";
 const std::string kLinks = "<a href=\"x.html\">\r\n";
 
-TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
+// Out-of-memory runs preload the allocation shim, which neither the
+// sanitizers' allocator nor a statically linked zeb takes.
 #if defined(ZEB_SANITIZED)
-  GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over";
+#define SKIP_WITHOUT_ALLOCATION_SHIM() GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over"
 #elif defined(ZEB_STATIC_BINARY)
-  GTEST_SKIP() << "a statically linked zeb takes no preloaded library";
+#define SKIP_WITHOUT_ALLOCATION_SHIM() GTEST_SKIP() << "a statically linked zeb takes no preloaded library"
 #else
+#define SKIP_WITHOUT_ALLOCATION_SHIM() static_cast<void>(0)
+#endif
+
+TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
+  SKIP_WITHOUT_ALLOCATION_SHIM();
   TempDir tmp;
   write_file(tmp.path("page.html"), kPage);
   const std::string preload = std::string("LD_PRELOAD=") + ZEB_ALLOC_SHIM;
@@ -61,7 +67,6 @@ TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
   }
   EXPECT_TRUE(file2_refused) << "no run failed to open file2";
   EXPECT_TRUE(file3_refused) << "no run failed to open file3";
-#endif
 }
 
 // Under --web a table is recorded and laid out later, with memory of its
@@ -70,11 +75,7 @@ TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
 // gives the whole text or a message and status 1, never a shorter text
 // reported as written.
 TEST(OutOfMemory, AWebTableNeverLosesTextUnreported) {
-#if defined(ZEB_SANITIZED)
-  GTEST_SKIP() << "the sanitizers' allocator cannot be preloaded over";
-#elif defined(ZEB_STATIC_BINARY)
-  GTEST_SKIP() << "a statically linked zeb takes no preloaded library";
-#else
+  SKIP_WITHOUT_ALLOCATION_SHIM();
   TempDir tmp;
   write_file(tmp.path("page.html"),
              "<p>Before</p><table><caption>Sizes</caption><tr><th>Length<th>Signed"
@@ -103,7 +104,6 @@ TEST(OutOfMemory, AWebTableNeverLosesTextUnreported) {
     EXPECT_EQ(run.output.rfind("\r\n ", 0), 0u) << at;
   }
   EXPECT_GT(failed_runs, 0u) << "no failed allocation made the run fail";
-#endif
 }
 
 // Runs zeb with the descriptors that `closing` (shell redirections) closes.
