@@ -88,6 +88,10 @@ struct Layout {
   GrowArray<int64_t> reversed_counts;
   size_t reversed_taken = 0;
   bool reversed_counted = false;
+  // The stops (run_stops) of the 64 bytes at `stops_base`, kept from one run
+  // of text to the next: most runs are a few words between two commands.
+  const unsigned char* stops_base = nullptr;
+  uint64_t stops = 0;
 };
 
 bool is_boundary(int row) { return row == kTable || row == kTd || row == kTh || row == kCaption; }
@@ -559,10 +563,14 @@ inline uint64_t run_stops(const unsigned char* p) {
 // this.
 const unsigned char* fill_words(Layout& l, const unsigned char* p) {
   static_assert(kReadSlack >= 64);  // base < end: base[0..64] lie before end + 64
-  // The stops of the 64 bytes at `base`, found once for all the runs that
-  // begin among them: most runs are a few words between two tags.
-  const unsigned char* base = p;
-  uint64_t stops = run_stops(base);
+  // The stops of the 64 bytes at `base` are found once for all the runs
+  // that begin among them.
+  const unsigned char* base = l.stops_base;
+  uint64_t stops = l.stops;
+  if (p < base || p >= base + 64) {
+    base = p;
+    stops = run_stops(base);
+  }
   for (;;) {
     const unsigned char* q;
     for (;;) {
@@ -580,7 +588,11 @@ const unsigned char* fill_words(Layout& l, const unsigned char* p) {
       stops = run_stops(base);
     }
     if (q > p) put_text(&l.lines, p, static_cast<size_t>(q - p));
-    if (q == l.end || !is_html_space(*q)) return q;
+    if (q == l.end || !is_html_space(*q)) {
+      l.stops_base = base;
+      l.stops = stops;
+      return q;
+    }
     do ++q;
     while (q < l.end && is_html_space(*q));
     put_space(&l.lines);
@@ -617,6 +629,8 @@ void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf
   const PaddedBytes page = in.bytes;
   const unsigned char* p = page.begin();
   l.end = page.end();
+  l.stops_base = p;
+  l.stops = run_stops(p);
   while (p < l.end) {
     if (in_pre(l)) {
       p = fill_pre(l, p);
