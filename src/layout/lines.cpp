@@ -283,6 +283,20 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
     if (l->text.size > kHandOn) hand_on(l, 0);
     return;
   }
+  // Text that begins a line and is longer than the room is most of a
+  // paragraph: its lines are written from it as they stand, each ending
+  // before the last space that fits, as break_line would break them.
+  // Where spaces stand in a row, or no space fits (a word longer than the
+  // room), break_line takes over.
+  while (l->text.size == 0 && n > l->limit && !l->utf8) {
+    size_t cut = l->limit;
+    while (cut > 0 && bytes[cut] != ' ') --cut;
+    if (cut == 0 || bytes[cut - 1] == ' ' || (cut + 1 < n && bytes[cut + 1] == ' ')) break;
+    write_line(l, bytes, cut, false);
+    bytes += cut + 1;
+    n -= cut + 1;
+    place(l);
+  }
   // A word is added a line's room at a time, so that the text kept stays
   // short however long the word is.
   while (n > 0) {

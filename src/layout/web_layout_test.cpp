@@ -152,6 +152,8 @@ TEST(WebLayout, Filling) {
   check({
       {"lines filled to the width", "one two three four five six", "one two\nthree four\nfive six\n", 10},
       {"a word longer than the room is cut", "abcdefghijklmnopqrstuvwxyz", "abcdefghij\nklmnopqrst\nuvwxyz\n", 10},
+      {"a line that fills to the last column, then a word that does not fit",
+       "aaaa bbbbb cccccccccccccc dd", "aaaa bbbbb\ncccccccccc\ncccc dd\n", 10},
       {"wrapped item lines begin under the text", "<ul><li>one two three four</ul>", "  * one\n    two\n    three\n    four\n",
        10},
       {"a line of no-break spaces is no line", "<p>a</p><p>&nbsp; &nbsp;</p><p>b&nbsp;</p>", "a\n\nb\n"},
