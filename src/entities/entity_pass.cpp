@@ -130,6 +130,7 @@ struct TextForm {
   uint32_t code_page;
   bool web;
   bool utf8;
+  unsigned char no_break_byte;  // the byte of the no-break space in the code page
 };
 
 // The bytes of a character. Under --web the soft hyphen and the zero-width
@@ -142,7 +143,7 @@ inline Spelling character_spelling(uint32_t code_point, const TextForm& form) {
     if (code_point == 0x200B) return Spelling{2, {kCommand, kZeroWidthSpace, 0, 0}};
     if (code_point == 0xA0) {
       if (form.utf8) return Spelling{4, {kCommand, kNoBreakSpace, 0xC2, 0xA0}};
-      return Spelling{3, {kCommand, kNoBreakSpace, code_point_spelling(0xA0, form.code_page, true).bytes[0], 0}};
+      return Spelling{3, {kCommand, kNoBreakSpace, form.no_break_byte, 0}};
     }
   }
   if (form.utf8) return utf8_spelling(code_point, form.web);
@@ -232,7 +233,7 @@ void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, 
   const EntityTables tables = table_page(code_page) == TablePage::k850
                                   ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
                                   : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
-  const TextForm form{code_page, web, utf8};
+  const TextForm form{code_page, web, utf8, code_point_spelling(0xA0, code_page, true).bytes[0]};
   const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
   CharacterReader reader;
   if (decoding) set_up_reader(&reader, encoding, form);
