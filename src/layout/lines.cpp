@@ -135,9 +135,14 @@ void write_text(Lines* l, const unsigned char* text, size_t n) {
     emit(l, text, n);
     return;
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] == kNoBreakMark) emit(l, l->no_break_space, l->no_break_size);
-    else emit_byte(l, text[i]);
+  while (n > 0) {
+    const void* mark = std::memchr(text, kNoBreakMark, n);
+    size_t run = mark ? static_cast<size_t>(static_cast<const unsigned char*>(mark) - text) : n;
+    emit(l, text, run);
+    if (run == n) return;
+    emit(l, l->no_break_space, l->no_break_size);
+    text += run + 1;
+    n -= run + 1;
   }
 }
 
@@ -159,14 +164,20 @@ bool write_whole_line(Lines* l, const unsigned char* text, size_t n, bool hyphen
   const size_t empty = l->any_line ? l->owed_empty + (l->owed_margin ? 1 : 0) : 0;
   const size_t marker = l->marker_size;
   const size_t spaces = marker != 0 ? l->column - 1 - marker : has_text ? l->column : 0;
-  // The spaces are stored 16 at a time, up to 15 past their end.
-  unsigned char* const start = out_room(l, empty + spaces + sizeof kBlanks + marker + 1 + n + 2);
+  // The spaces are stored 16 at a time, up to 15 past their end, and the
+  // marker in one copy of its longest size.
+  unsigned char* const start = out_room(l, empty + spaces + sizeof kBlanks + kLongestMarker + 1 + n + 2);
   if (!start) return false;
   unsigned char* o = start;
-  for (size_t i = 0; i < empty; ++i) *o++ = '\n';
+  // Mostly no empty line or one before it: two are stored whatever the
+  // count, the bytes that follow written over them.
+  o[0] = o[1] = '\n';
+  for (size_t i = 2; i < empty; ++i) o[i] = '\n';
+  o += empty;
   for (size_t i = 0; i < spaces; i += sizeof kBlanks) std::memcpy(o + i, kBlanks, sizeof kBlanks);
   o += spaces;
-  for (size_t i = 0; i < marker; ++i) *o++ = static_cast<unsigned char>(l->marker[i]);
+  std::memcpy(o, l->marker, kLongestMarker);
+  o += marker;
   if (marker != 0 && has_text) *o++ = ' ';
   if (n != 0) std::memcpy(o, text, n);
   o += n;
