@@ -477,6 +477,13 @@ const unsigned char* take_markup(WebPass& w, const unsigned char* lt) {
   return lt + 1;
 }
 
+// The '<' and '&' among the 64 bytes at `p` (p < end), bit k for p[k]; the
+// bits of bytes at or past `end` are clear.
+inline uint64_t lt_and_amp(const unsigned char* p, const unsigned char* end) {
+  return vec::mask64(p, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '&')); }) &
+         vec::bits_before(p, end);
+}
+
 }  // namespace
 
 void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
@@ -487,16 +494,31 @@ void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
   w.page = in.bytes;
   w.end = in.bytes.end();
   const unsigned char* pos = in.bytes.begin();
+  // The '<' and '&' of the 64 bytes at `base` (bit k for base[k], none past
+  // the end), kept from one tag to the next: most text between two tags is
+  // short and has no '&', which the one look tells for both bytes.
+  static_assert(kReadSlack >= 64);
+  const unsigned char* base = pos;
+  uint64_t marks = lt_and_amp(base, w.end);
   while (pos < w.end) {
-    // The next '<', and whether an '&' may come before it: most text
-    // between two tags is short and has none, which the 64 bytes after it
-    // tell in one look for both bytes.
-    size_t head = static_cast<size_t>(w.end - pos) < 64 ? static_cast<size_t>(w.end - pos) : 64;
-    const unsigned char* lt =
-        pos + find_first(pos, head, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '&')); },
-                         [](unsigned char c) { return c == '<' || c == '&'; });
-    bool has_amp = lt == pos + head || *lt == '&';
-    if (lt == pos + head || *lt == '&') lt = find_in(lt, w.end, '<');
+    if (pos - base >= 64) {
+      base = pos;
+      marks = lt_and_amp(base, w.end);
+    }
+    // The next '<', and whether an '&' may come before it.
+    const unsigned char* lt;
+    bool has_amp;
+    if (uint64_t ahead = marks & ~vec::below(static_cast<unsigned>(pos - base))) {
+      lt = base + vec::first_bit(ahead);
+      has_amp = *lt == '&';
+      if (has_amp) lt = find_in(lt, w.end, '<');
+    } else if (w.end - base > 64) {
+      lt = find_in(base + 64, w.end, '<');
+      has_amp = true;
+    } else {
+      lt = w.end;
+      has_amp = false;
+    }
     // Long text goes on in pieces, so that the input behind each can go.
     while (static_cast<size_t>(lt - pos) > kTextPiece) {
       put_page_text(w, pos, kTextPiece);
