@@ -107,25 +107,41 @@ void begin(Lines* l) {
   l->begun = true;
 }
 
-// Writes what comes before a line's text: the empty lines owed (none before
-// the first line), then its indent, with the marker right before the text.
-void write_prefix(Lines* l, bool has_text) {
-  if (l->any_line) {
-    size_t empty = l->owed_empty + (l->owed_margin ? 1 : 0);
-    for (size_t i = 0; i < empty; ++i) emit_byte(l, '\n');
-  }
+// What comes before a line's text: the empty lines owed (none before the
+// first line), then its indent, with the marker right before the text and a
+// space after the marker when the line has text.
+struct Prefix {
+  size_t empty;
+  size_t spaces;
+  size_t marker;
+  bool marker_space;
+};
+
+Prefix line_prefix(const Lines& l, bool has_text) {
+  Prefix p;
+  p.empty = l.any_line ? l.owed_empty + (l.owed_margin ? 1 : 0) : 0;
+  p.marker = l.marker_size;
+  p.spaces = p.marker != 0 ? l.column - 1 - p.marker : has_text ? l.column : 0;
+  p.marker_space = p.marker != 0 && has_text;
+  return p;
+}
+
+// The prefix is written: nothing is owed before the next line, and the
+// marker is used.
+void prefix_written(Lines* l) {
   l->owed_empty = 0;
   l->owed_margin = false;
   l->any_line = true;
-  size_t marker = l->marker_size;
-  if (marker == 0) {
-    if (has_text) put_spaces(l, l->column);
-    return;
-  }
-  put_spaces(l, l->column - 1 - marker);
-  emit(l, reinterpret_cast<const unsigned char*>(l->marker), marker);
-  if (has_text) emit_byte(l, ' ');
   l->marker_size = 0;
+}
+
+void write_prefix(Lines* l, bool has_text) {
+  const Prefix p = line_prefix(*l, has_text);
+  for (size_t i = 0; i < p.empty; ++i) emit_byte(l, '\n');
+  put_spaces(l, p.spaces);
+  emit(l, reinterpret_cast<const unsigned char*>(l->marker), p.marker);
+  if (p.marker_space) emit_byte(l, ' ');
+  prefix_written(l);
 }
 
 // Writes text of the line, no-break marks as the byte they show as.
@@ -160,35 +176,29 @@ bool write_whole_line(Lines* l, const unsigned char* text, size_t n, bool hyphen
   static const unsigned char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (l->no_break) return false;
-  const bool has_text = n != 0 || hyphen;
-  const size_t empty = l->any_line ? l->owed_empty + (l->owed_margin ? 1 : 0) : 0;
-  const size_t marker = l->marker_size;
-  const size_t spaces = marker != 0 ? l->column - 1 - marker : has_text ? l->column : 0;
+  const Prefix p = line_prefix(*l, n != 0 || hyphen);
   // The spaces are stored 16 at a time, up to 15 past their end, and the
   // marker in one copy of its longest size.
-  unsigned char* const start = out_room(l, empty + spaces + sizeof kBlanks + kLongestMarker + 1 + n + 2);
+  unsigned char* const start = out_room(l, p.empty + p.spaces + sizeof kBlanks + kLongestMarker + 1 + n + 2);
   if (!start) return false;
   unsigned char* o = start;
   // Mostly no empty line or one before it: two are stored whatever the
   // count, the bytes that follow written over them.
   o[0] = o[1] = '\n';
-  for (size_t i = 2; i < empty; ++i) o[i] = '\n';
-  o += empty;
-  for (size_t i = 0; i < spaces; i += sizeof kBlanks) std::memcpy(o + i, kBlanks, sizeof kBlanks);
-  o += spaces;
+  for (size_t i = 2; i < p.empty; ++i) o[i] = '\n';
+  o += p.empty;
+  for (size_t i = 0; i < p.spaces; i += sizeof kBlanks) std::memcpy(o + i, kBlanks, sizeof kBlanks);
+  o += p.spaces;
   std::memcpy(o, l->marker, kLongestMarker);
-  o += marker;
-  if (marker != 0 && has_text) *o++ = ' ';
+  o += p.marker;
+  if (p.marker_space) *o++ = ' ';
   if (n != 0) std::memcpy(o, text, n);
   o += n;
   if (hyphen) *o++ = '-';
   *o++ = '\n';
   if (l->memory) l->memory->size += static_cast<size_t>(o - start);
   else l->out->cur = o;
-  l->owed_empty = 0;
-  l->owed_margin = false;
-  l->any_line = true;
-  l->marker_size = 0;
+  prefix_written(l);
   return true;
 }
 
