@@ -19,6 +19,10 @@ struct WorkStreamBytes {
     const unsigned char* end = w->data + w->size;
     return PaddedBytes(w->data + (from < w->size ? from : w->size), end);
   }
+  // Bytes a writer has stored, before it has told the content's size.
+  static PaddedBytes stored(const WorkStream* w, size_t from, size_t to) {
+    return PaddedBytes(w->data + from, w->data + to);
+  }
 };
 
 WholeInput stream_take_whole(Stream* s) {
@@ -41,6 +45,18 @@ WholeInput stream_take_whole(Stream* s) {
 PaddedBytes stream_view_whole(const Stream* s) {
   if (!s->is_work || s->writing || s->error || s->pushed_count > 0) return PaddedBytes();
   return WorkStreamBytes::of(s->work, s->pos);
+}
+
+PaddedBytes stream_written_part(const Stream* writer, size_t from, size_t to) {
+  return WorkStreamBytes::stored(writer->work, from, to);
+}
+
+void stream_release_written(const Stream* writer, size_t* released, size_t passed) {
+  size_t step_start = passed / kReleaseStep * kReleaseStep;
+  if (step_start <= *released) return;
+  const WorkStream* w = writer->work;
+  content_release(w->data, w->block, *released, step_start);
+  *released = step_start;
 }
 
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
