@@ -490,6 +490,20 @@ TEST(WorkStream, AFixedBlockStaysInPlaceAndGrowsNoFurther) {
   EXPECT_EQ(stream_written_part(w, 0, 0).begin(), place);
   stream_close(w);
 
+  // A block that cannot be had changes nothing: the content stays, and so
+  // does the stream's growing as any.
+  Stream* fresh = stream_open("__not_fixed__", "wb type=memory");
+  EXPECT_EQ(stream_put_string(fresh, "kept"), 4);
+  stream_set_work_memory_limit(1u << 20);
+  EXPECT_EQ(stream_fix_block(fresh, 2u << 20), -1);
+  stream_set_work_memory_limit(0);
+  const std::string rest(3u << 20, 'r');
+  EXPECT_EQ(stream_put_bytes(fresh, reinterpret_cast<const unsigned char*>(rest.data()), rest.size()),
+            static_cast<long>(rest.size()));
+  stream_close(fresh);
+  EXPECT_TRUE(work_stream_bytes("__not_fixed__") == "kept" + rest);
+  stream_remove("__not_fixed__");
+
   w = stream_open("__fixed__", "wb type=memory");
   const std::string more(4u << 20, 'm');
   EXPECT_EQ(stream_put_bytes(w, reinterpret_cast<const unsigned char*>(more.data()), more.size()),
