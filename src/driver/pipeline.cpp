@@ -126,6 +126,15 @@ bool end_pass(Handles& h, Stream*& out, const char* read_name) {
   return written;
 }
 
+// The link file is complete once the markup step has ended: closes it. 0,
+// or the status of fail_run() when not every byte reached it.
+int close_links(Handles& h, const RunFiles& files) {
+  if (!h.link_stream) return 0;
+  bool link_written = close_written(h.link_stream);
+  h.link_stream = nullptr;
+  return link_written ? 0 : fail_run(kNotWritten, files.name3);
+}
+
 // Opens the streams of a step: first the work stream it writes, then the
 // one it reads, and gives the written one room for what the read one holds.
 // 0 when both are open; otherwise the status of fail_run(), with the message
@@ -310,11 +319,7 @@ int run_beside(Handles& h, const RunFiles& files, const Reading& reading, bool* 
   // What went wrong is told in the order of the steps, as when they run one
   // after the other.
   if (!end_pass(h, h.out_stream, "__null_tmp__")) return fail_run(kNotWritten, "__tmp__");
-  if (h.link_stream) {
-    bool link_written = close_written(h.link_stream);
-    h.link_stream = nullptr;
-    if (!link_written) return fail_run(kNotWritten, files.name3);
-  }
+  if (int status = close_links(h, files)) return status;
   stream_discard_content("__tmp__");
   bool decoded_written = close_written(b.decoded);
   stream_discard_content("__tmpc__");
@@ -395,12 +400,8 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
     step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
     if (!end_pass(h, step.write_name ? h.out_stream : h.final_stream, step.read_name))
       return fail_run(kNotWritten, step.write_name ? step.write_name : files.name2);
-    // The link file is complete once the markup pass has run.
-    if (&step == &kSteps[0] && h.link_stream) {
-      bool link_written = close_written(h.link_stream);
-      h.link_stream = nullptr;
-      if (!link_written) return fail_run(kNotWritten, files.name3);
-    }
+    if (&step == &kSteps[0])
+      if (int status = close_links(h, files)) return status;
     watch_ended(watch, i + 1, step.write_name);
   }
 

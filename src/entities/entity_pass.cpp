@@ -227,7 +227,6 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
   return amp + ref.length;
 }
 
-
 }  // namespace
 
 // Everything the decoding of a run's text needs, set up once.

@@ -51,22 +51,29 @@ PaddedBytes stream_written_part(const Stream* writer, size_t from, size_t to) {
   return WorkStreamBytes::stored(writer->work, from, to);
 }
 
-void stream_release_written(const Stream* writer, size_t* released, size_t passed) {
+namespace {
+
+// Gives back the memory of the whole steps of `w` before `passed` that
+// were not given back yet (`*released` of them); returns where the step of
+// `passed` begins.
+size_t release_steps(const WorkStream* w, size_t* released, size_t passed) {
   size_t step_start = passed / kReleaseStep * kReleaseStep;
-  if (step_start <= *released) return;
-  const WorkStream* w = writer->work;
-  content_release(w->data, w->block, *released, step_start);
-  *released = step_start;
+  if (step_start > *released) {
+    content_release(w->data, w->block, *released, step_start);
+    *released = step_start;
+  }
+  return step_start;
+}
+
+}  // namespace
+
+void stream_release_written(const Stream* writer, size_t* released, size_t passed) {
+  release_steps(writer->work, released, passed);
 }
 
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
   Stream* s = in->stream;
   WorkStream* w = s->work;
-  size_t step_start = static_cast<size_t>(passed - w->data) / kReleaseStep * kReleaseStep;
-  if (step_start > s->released) {
-    content_release(w->data, w->block, s->released, step_start);
-    s->released = step_start;
-  }
-  size_t next = step_start + kReleaseStep;
+  size_t next = release_steps(w, &s->released, static_cast<size_t>(passed - w->data)) + kReleaseStep;
   in->release_at = next < w->size ? w->data + next : in->bytes.end();
 }
