@@ -124,7 +124,7 @@ void keep_early_output(void* context, size_t step, const char* written) {
 // One run of the product's pipeline from `file1` (open for reading) into
 // work streams of the fuzzer's own for the text and, with `with_links`, the
 // links.
-Converted run(Stream* file1, const RunPlan& plan, bool with_links, bool watched = true) {
+Converted run(Stream* file1, const RunPlan& plan, bool with_links) {
   check(file1 != nullptr, "the HTML could not be opened");
   RunFiles files{};
   files.file1 = file1;
@@ -135,7 +135,7 @@ Converted run(Stream* file1, const RunPlan& plan, bool with_links, bool watched 
   files.name3 = "links";
   Converted c;
   PipelineWatch watch{nullptr, keep_early_output, &c};
-  check(run_pipeline(plan, files, watched ? &watch : nullptr) == 0, "the pipeline failed");
+  check(run_pipeline(plan, files, &watch) == 0, "the pipeline failed");
   c.text = contents("__fuzz_text__");
   if (with_links) c.links = contents("__fuzz_links__");
   return c;
@@ -309,18 +309,6 @@ void check_chunks_change_nothing(const std::string& html, const RunPlan& plan, s
   check(results[0] == results[1], "a file read in small chunks gave another text");
 }
 
-// Under --web a run that nobody watches lays the page out beside the markup
-// reader, here with a part ending at every tag: the text and the links must
-// be those of the steps run one after the other.
-void check_beside_changes_nothing(const std::string& html, RunPlan plan, const Converted& in_turn) {
-  plan.beside_from = 0;
-  plan.beside_part = 1;
-  put_work_stream_checked("__fuzz_html__", html);
-  Converted beside = run(stream_open("__fuzz_html__", "rb type=memory"), plan, true, false);
-  check(beside.text == in_turn.text, "the layout beside the markup reader gave another text");
-  check(beside.links == in_turn.links, "the layout beside the markup reader gave other links");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -336,7 +324,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Converted plain = convert(html, plan, false);
   check(plain.markup == linked.markup, "the markup pass wrote other text with a link file");
   check(plain.text == linked.text, "the link file changed the text");
-  if (plan.web) check_beside_changes_nothing(html, plan, linked);
 
   // The encoding: chosen by the second byte, or detected from the page.
   RunPlan decoding = plan;

@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-#if defined(__linux__)
-#include <pthread.h>
-#endif
-
 #include "driver/scrub_pass.h"
 #include "encoding/detect_encoding.h"
 #include "entities/code_page.h"
@@ -15,7 +11,6 @@
 #include "layout/web_layout.h"
 #include "markup/markup_pass.h"
 #include "markup/web_markup.h"
-#include "streams/appender.h"
 #include "streams/console.h"
 #include "streams/whole_input.h"
 
@@ -126,15 +121,6 @@ bool end_pass(Handles& h, Stream*& out, const char* read_name) {
   return written;
 }
 
-// The link file is complete once the markup step has ended: closes it. 0,
-// or the status of fail_run() when not every byte reached it.
-int close_links(Handles& h, const RunFiles& files) {
-  if (!h.link_stream) return 0;
-  bool link_written = close_written(h.link_stream);
-  h.link_stream = nullptr;
-  return link_written ? 0 : fail_run(kNotWritten, files.name3);
-}
-
 // Opens the streams of a step: first the work stream it writes, then the
 // one it reads, and gives the written one room for what the read one holds.
 // 0 when both are open; otherwise the status of fail_run(), with the message
@@ -162,182 +148,6 @@ void decide_reading(Reading& r, Stream* markup_input) {
   r.encoding = r.plan.encoding;
   if (r.plan.detect_encoding) r.encoding = detect_encoding(stream_view_whole(markup_input));
 }
-
-// --- Under --web: the layout beside the markup reader ---------------------
-//
-// The markup reader runs on a thread of its own and tells, every so often,
-// how much of "__tmp__" is complete; this thread decodes the references of
-// each complete part into "__tmpc__" and lays that part out at once, so that
-// the run takes about the time of the slower side instead of both. Neither
-// block moves while the other thread may read it (stream_fix_block); their
-// sizes bound what each step can write: the markup reader at most five
-// bytes for each of the page ("&amp;" for an '&' of raw text), the
-// references at most four for each byte of the page (a no-break space of
-// windows-1252 in UTF-8: its command and two bytes; a reference or a
-// command is never longer decoded than written).
-#if defined(__linux__)
-
-constexpr uint64_t kMarkupGrowth = 5;
-constexpr uint64_t kDecodedGrowth = 4;
-constexpr size_t kGrowthSlack = 1 << 20;
-
-struct Beside {
-  // What the markup reader has told: how many bytes of "__tmp__" are
-  // complete, and whether it has ended.
-  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t told = PTHREAD_COND_INITIALIZER;
-  size_t ready = 0;
-  bool done = false;
-  size_t part;  // about how many bytes between two tellings
-  // The layout's side.
-  Stream* markup_out;  // "__tmp__", written by the other thread
-  Stream* decoded;     // "__tmpc__"
-  Appender decoded_out;
-  const unsigned char* decoded_end;  // of what was decoded, while decoded_out holds it
-  ReferenceDecoder* decoder;
-  size_t decoded_to = 0;  // bytes of "__tmp__" decoded
-  size_t markup_released = 0;
-  size_t decoded_released = 0;
-};
-
-void tell_ready(void* context, size_t bytes) {
-  Beside* b = static_cast<Beside*>(context);
-  pthread_mutex_lock(&b->lock);
-  b->ready = bytes;
-  pthread_cond_signal(&b->told);
-  pthread_mutex_unlock(&b->lock);
-}
-
-void read_markup_beside(Beside* b, Stream* in, Stream* link) {
-  const MarkupProgress progress{tell_ready, b, b->part};
-  strip_markup_web(in, b->markup_out, link, &progress);
-  // Every byte it stored is complete now; bytes it could not store are not
-  // read, and the failure is told once both sides have ended.
-  size_t stored = static_cast<size_t>(stream_source_size(b->markup_out));
-  pthread_mutex_lock(&b->lock);
-  b->ready = stored;
-  b->done = true;
-  pthread_cond_signal(&b->told);
-  pthread_mutex_unlock(&b->lock);
-}
-
-// The markup reader's thread.
-struct ReaderStart {
-  Beside* beside;
-  Stream* in;
-  Stream* link;
-};
-void* reader_thread(void* start) {
-  const ReaderStart* s = static_cast<const ReaderStart*>(start);
-  read_markup_beside(s->beside, s->in, s->link);
-  return nullptr;
-}
-
-const unsigned char* more_text(void* context, bool all, bool* complete) {
-  Beside* b = static_cast<Beside*>(context);
-  size_t ready;
-  bool done;
-  pthread_mutex_lock(&b->lock);
-  while (!b->done && (all || b->ready <= b->decoded_to)) pthread_cond_wait(&b->told, &b->lock);
-  ready = b->ready;
-  done = b->done;
-  pthread_mutex_unlock(&b->lock);
-  if (ready > b->decoded_to) {
-    decode_web_text(b->decoder, stream_written_part(b->markup_out, b->decoded_to, ready), &b->decoded_out);
-    b->decoded_to = ready;
-    stream_release_written(b->markup_out, &b->markup_released, ready);
-  }
-  if (done) append_byte(&b->decoded_out, '\n');  // as the reference pass ends its output
-  // Output that failed leaves the appender nothing of "__tmpc__": the text
-  // ends where the bytes stored end, and the failure is told after.
-  if (b->decoded_out.direct) b->decoded_end = b->decoded_out.cur;
-  else done = true;
-  *complete = done;
-  return b->decoded_end;
-}
-
-void text_passed(void* context, const unsigned char* passed) {
-  Beside* b = static_cast<Beside*>(context);
-  size_t offset = static_cast<size_t>(passed - stream_written_part(b->decoded, 0, 0).begin());
-  stream_release_written(b->decoded, &b->decoded_released, offset);
-}
-
-// Whether the page is one to lay out beside the markup reader (and the
-// sizes of the blocks that takes can be counted).
-bool wants_beside(const RunPlan& plan, const Stream* markup_input) {
-  if (!plan.web || sizeof(void*) < 8) return false;
-  uint64_t size = stream_source_size(markup_input);
-  return size >= plan.beside_from && size <= (SIZE_MAX - kGrowthSlack) / kMarkupGrowth;
-}
-
-// Takes what the layout beside the markup reader needs: the decoder, then
-// the two blocks, the larger last. True when all could be had; else nothing
-// is left of them but the block "__tmp__" already had, so that the steps
-// run one after the other as they would have (a block left larger could
-// take address space that they need).
-bool prepare_beside(Beside* b, const Reading& reading, size_t size) {
-  b->decoder = reference_decoder_new(reading.code_page, reading.encoding, reading.plan.utf8);
-  if (!b->decoder) return false;
-  b->decoded = stream_open("__tmpc__", "wb type=memory");
-  if (b->decoded && stream_fix_block(b->decoded, kDecodedGrowth * size + kGrowthSlack) == 0 &&
-      stream_fix_block(b->markup_out, kMarkupGrowth * size + kGrowthSlack) == 0)
-    return true;
-  if (b->decoded) {
-    stream_close(b->decoded);
-    stream_remove_work("__tmpc__");
-  }
-  reference_decoder_free(b->decoder);
-  return false;
-}
-
-// Runs the markup step, whose streams hand_over has opened, the reference
-// step and the layout, as run_pipeline does from there: sets *ran, or
-// leaves it unset with nothing done when what that takes cannot be had (the
-// steps then run one after the other).
-int run_beside(Handles& h, const RunFiles& files, const Reading& reading, bool* ran) {
-  Beside b;
-  b.part = reading.plan.beside_part;
-  b.markup_out = h.out_stream;
-  if (!prepare_beside(&b, reading, static_cast<size_t>(stream_source_size(h.in_stream)))) return 0;
-  *ran = true;
-  appender_open(&b.decoded_out, b.decoded);
-  b.decoded_end = b.decoded_out.cur;
-  const TextParts parts{b.decoded_end, more_text, text_passed, &b};
-
-  ReaderStart start{&b, h.in_stream, h.link_stream};
-  pthread_t reader;
-  bool threaded = pthread_create(&reader, nullptr, reader_thread, &start) == 0;
-  // Without a thread to be had, the markup is read first, then laid out.
-  if (!threaded) read_markup_beside(&b, h.in_stream, h.link_stream);
-  lay_out_web_parts(parts, h.final_stream, reading.plan.wrap_width, reading.plan.utf8);
-  if (threaded) pthread_join(reader, nullptr);
-  pthread_cond_destroy(&b.told);
-  pthread_mutex_destroy(&b.lock);
-  appender_close(&b.decoded_out);
-  reference_decoder_free(b.decoder);
-
-  // What went wrong is told in the order of the steps, as when they run one
-  // after the other.
-  if (!end_pass(h, h.out_stream, "__null_tmp__")) return fail_run(kNotWritten, "__tmp__");
-  if (int status = close_links(h, files)) return status;
-  stream_discard_content("__tmp__");
-  bool decoded_written = close_written(b.decoded);
-  stream_discard_content("__tmpc__");
-  if (!decoded_written) return fail_run(kNotWritten, "__tmpc__");
-  bool text_written = close_written(h.final_stream);
-  h.final_stream = nullptr;
-  if (!text_written) return fail_run(kNotWritten, files.name2);
-  stream_remove_work("__tmp__");
-  return 0;
-}
-
-#else
-
-// Elsewhere the steps run one after the other.
-bool wants_beside(const RunPlan&, const Stream*) { return false; }
-int run_beside(Handles&, const RunFiles&, const Reading&, bool*) { return 0; }
-
-#endif
 
 void watch_started(const PipelineWatch* watch, size_t step) {
   if (watch && watch->started) watch->started(watch->context, step);
@@ -388,20 +198,17 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
   for (size_t i = 0; i < count; ++i) {
     const Step& step = *steps[i];
     if (int status = hand_over(h, step)) return status;
-    if (&step == &kSteps[0]) {
-      decide_reading(reading, h.in_stream);
-      if (!watch && wants_beside(plan, h.in_stream)) {
-        bool ran = false;
-        int status = run_beside(h, files, reading, &ran);
-        if (ran) return status;
-      }
-    }
+    if (&step == &kSteps[0]) decide_reading(reading, h.in_stream);
     watch_started(watch, i + 1);
     step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
     if (!end_pass(h, step.write_name ? h.out_stream : h.final_stream, step.read_name))
       return fail_run(kNotWritten, step.write_name ? step.write_name : files.name2);
-    if (&step == &kSteps[0])
-      if (int status = close_links(h, files)) return status;
+    // The link file is complete once the markup pass has run.
+    if (&step == &kSteps[0] && h.link_stream) {
+      bool link_written = close_written(h.link_stream);
+      h.link_stream = nullptr;
+      if (!link_written) return fail_run(kNotWritten, files.name3);
+    }
     watch_ended(watch, i + 1, step.write_name);
   }
 

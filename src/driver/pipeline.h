@@ -11,10 +11,6 @@
 #include "encoding/encoding.h"
 #include "streams/stream.h"
 
-// Pages from this size up gain more from a second thread than it costs.
-constexpr uint64_t kBesideFrom = 1 << 20;
-constexpr size_t kBesidePart = 64 * 1024;
-
 // What one conversion does: everything the command line decides about a run
 // that converts, handed down from the command line to the passes. Each pass
 // takes what it needs of it as arguments.
@@ -35,13 +31,6 @@ struct RunPlan {
   // --to=utf-8: the text is written in UTF-8 (code_page is then 437, whose
   // tables the references keep).
   bool utf8 = false;
-  // Under --web, a page of at least this many bytes is laid out on one
-  // thread while the markup is read on another (see run_pipeline). Not
-  // set by the command line; tests set 0 to run small pages that way too.
-  uint64_t beside_from = kBesideFrom;
-  // There, the layout takes the markup reader's text in parts of about
-  // this many bytes; tests set 1, so that a part ends at every tag.
-  size_t beside_part = kBesidePart;
 };
 
 // The three files of a run, opened by the caller in this order (file1 for
@@ -60,8 +49,7 @@ struct RunFiles {
 // first byte and `ended` once it has ended and its output is closed, with
 // the pass's number in the run (0 for pass 1) and the name of the work
 // stream it wrote, which still holds every byte then (null for the pass that
-// writes file2). Either may be null. A run that is watched runs its passes
-// one after the other, also under --web.
+// writes file2). Either may be null.
 struct PipelineWatch {
   void (*started)(void* context, size_t step);
   void (*ended)(void* context, size_t step, const char* written);
@@ -75,13 +63,6 @@ struct PipelineWatch {
 // it opened are closed then, and "__tmp__" is removed. On any failure prints
 // the one message that names it (on the console, see streams/console.h),
 // closes every Stream of the process and returns 1.
-//
-// Under --web, on a page of at least plan.beside_from bytes and a 64-bit
-// system, the markup reader runs on a thread of its own while this one
-// decodes the references of what it has written and lays that out: the
-// text, the links and every message are the same as when the steps run one
-// after the other, but for a run that fails, whose file2 may then hold the
-// lines laid out before the failure was known.
 int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch = nullptr);
 
 // Ends a run that failed before the pipeline: prints `message`, a format

@@ -2,7 +2,6 @@
 // each one writes, what a watcher sees, and what is left after the run.
 #include "driver/pipeline.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "streams/stream.h"
-#include "streams/stream_testing.h"
 #include "streams/test_support.h"
 #include "streams/work_store.h"
 
@@ -118,169 +116,6 @@ TEST(Pipeline, TheEndOfARunRemovesNoDiskFile) {
   ASSERT_EQ(stream_remove_work(path.c_str()), -1);
   EXPECT_EQ(access(path.c_str(), F_OK), 0);
   std::remove(path.c_str());
-}
-
-
-// --- Under --web, the layout beside the markup reader ----------------------
-
-// A page of `rows` repeats of most of what the layout does: blocks, lists
-// (a reversed one counts its items ahead), a table with spans and a table
-// inside it, pre with empty lines, references, bytes from 0x80 up, links and
-// alt text.
-std::string mixed_page(int rows) {
-  std::string html = "<html><head><title>t</title></head><body>";
-  for (int i = 0; i < rows; ++i) {
-    std::string n = std::to_string(i);
-    html += "<h2>Part " + n + "</h2><p>Caf\xC3\xA9 &amp; cr&egrave;me, a&nbsp;b soft&shy;hyphen zero&#8203;width\n  "
-            "wrapped   text that goes on and on past the width of the line " + n + "</p>";
-    html += "<ul><li>one<li>two<ol reversed><li>x<li>y</ol></ul><ol start=" + n + " type=i><li>i<li>ii</ol>";
-    html += "<table><caption>Sizes</caption><tr><th>Length<th colspan=2>Signed<tr><td rowspan=2>8-bit<td>i8<td>"
-            "<table><tr><td>in<td>side</table><tr><td>u8<td>&lt;x&gt;</table>";
-    html += "<pre>\n  keep   this\n\n\n  and this</pre><blockquote>q<dl><dt>term<dd>desc</dl></blockquote><hr>";
-    html += "<a href=\"p" + n + ".html\">link</a><img alt=\"[img " + n + "]\"><br><br>\xA0\x80&#x10FFFF;";
-  }
-  return html + "</body></html>";
-}
-
-// Runs `html` with `plan` without a watcher, so that under --web the layout
-// may run beside the markup reader; the text, the links, the status and the
-// message printed.
-struct Outcome {
-  int status;
-  std::string text, links, message;
-  bool failed_allocation;  // the allocation set to fail was asked for
-};
-// With `fail_allocation`, that allocation of the stream module fails once
-// the files are open (see stream_fail_allocation).
-Outcome run_unwatched(const std::string& html, const RunPlan& plan, bool file2_fails = false, bool file3_fails = false,
-                      size_t fail_allocation = 0) {
-  put_work_stream("__test_html__", html);
-  put_work_stream("__test_text__", "");
-  put_work_stream("__test_links__", "");
-  // A Stream open for reading takes no byte written: that file fails.
-  RunFiles files{stream_open("__test_html__", "rb type=memory"),
-                 stream_open("__test_text__", file2_fails ? "r type=memory" : "w type=memory"),
-                 stream_open("__test_links__", file3_fails ? "r type=memory" : "w type=memory"),
-                 "page.html", "page.txt", "links.txt"};
-  stream_fail_allocation(fail_allocation);
-  testing::internal::CaptureStdout();
-  Outcome r;
-  r.status = run_pipeline(plan, files);
-  r.failed_allocation = stream_fail_allocation(0) == 0;
-  std::fflush(stdout);
-  r.message = testing::internal::GetCapturedStdout();
-  r.text = work_stream_bytes("__test_text__");
-  r.links = work_stream_bytes("__test_links__");
-  return r;
-}
-
-RunPlan web_plan(uint64_t beside_from) {
-  RunPlan plan;
-  plan.code_page = 437;
-  plan.web = true;
-  plan.beside_from = beside_from;
-  plan.beside_part = 1;  // a part ends at every tag
-  return plan;
-}
-
-constexpr uint64_t kNeverBeside = UINT64_MAX;
-
-TEST(PipelineBeside, TextAndLinksAreThoseOfTheStepsRunInTurn) {
-  struct Case {
-    const char* what;
-    std::string html;
-    void (*adjust)(RunPlan*);
-  } const cases[] = {
-      {"mixed", mixed_page(300), [](RunPlan*) {}},
-      {"mixed, 30 columns", mixed_page(100), [](RunPlan* p) { p->wrap_width = 30; }},
-      {"mixed, unfilled, UTF-8", mixed_page(100), [](RunPlan* p) { p->encoding = Encoding::kUtf8; p->utf8 = true; }},
-      {"mixed, windows-1252 in 850", mixed_page(100),
-       [](RunPlan* p) { p->encoding = Encoding::kWindows1252; p->code_page = 850; }},
-      {"one table of many rows", "<table>" + [] {
-         std::string rows;
-         for (int i = 0; i < 5000; ++i) rows += "<tr><td>" + std::to_string(i) + "<td>cell &amp; more";
-         return rows;
-       }() + "</table>after", [](RunPlan*) {}},
-      {"no tag at all", std::string(200000, 'a') + " b", [](RunPlan*) {}},
-      {"a small page", "<p>a<li>b", [](RunPlan*) {}},
-      {"an empty page", "", [](RunPlan*) {}},
-      // The most the markup reader writes for a byte of the page, and the
-      // most the references decode to.
-      {"raw text of '&'", "<plaintext>" + std::string(300000, '&'), [](RunPlan*) {}},
-      {"'&' before every tag", [] {
-         std::string s;
-         for (int i = 0; i < 50000; ++i) s += "&<p>";
-         return s;
-       }(), [](RunPlan*) {}},
-      {"no-break spaces of windows-1252 in UTF-8", std::string(300000, '\xA0') + "<p>x",
-       [](RunPlan* p) { p->encoding = Encoding::kWindows1252; p->utf8 = true; }},
-  };
-  for (const Case& c : cases) {
-    RunPlan beside = web_plan(0), in_turn = web_plan(kNeverBeside);
-    c.adjust(&beside);
-    c.adjust(&in_turn);
-    const Outcome want = run_unwatched(c.html, in_turn);
-    ASSERT_EQ(want.status, 0) << c.what;
-    const Outcome got = run_unwatched(c.html, beside);
-    EXPECT_EQ(got.status, 0) << c.what;
-    EXPECT_EQ(got.message, "") << c.what;
-    EXPECT_TRUE(got.text == want.text) << c.what << ": " << got.text.size() << " bytes, want " << want.text.size();
-    EXPECT_TRUE(got.links == want.links) << c.what;
-    EXPECT_EQ(work_find("__tmp__"), nullptr) << c.what;
-  }
-}
-
-// A file that cannot be written is told as when the steps run in turn;
-// blocks that cannot be had make them run in turn.
-TEST(PipelineBeside, FailuresAreToldAsWhenTheStepsRunInTurn) {
-  const std::string html = mixed_page(50);
-  struct Case {
-    const char* what;
-    bool file2_fails, file3_fails;
-    size_t memory_limit;
-  } const cases[] = {
-      {"file2", true, false, 0},
-      {"file3", false, true, 0},
-      {"both", true, true, 0},
-      // No room for the reference step's block, or for the markup reader's
-      // (which is larger).
-      {"the block of the references", false, false, html.size() * 2},
-      {"the block of the markup", false, false, html.size() * 4 + (1 << 20) + html.size() / 2},
-  };
-  for (const Case& c : cases) {
-    stream_set_work_memory_limit(c.memory_limit);
-    const Outcome want = run_unwatched(html, web_plan(kNeverBeside), c.file2_fails, c.file3_fails);
-    const Outcome got = run_unwatched(html, web_plan(0), c.file2_fails, c.file3_fails);
-    stream_set_work_memory_limit(0);
-    EXPECT_EQ(got.status, want.status) << c.what;
-    EXPECT_EQ(got.message, want.message) << c.what;
-    if (c.memory_limit) {
-      EXPECT_TRUE(got.text == want.text) << c.what;
-    }
-  }
-  EXPECT_EQ(run_unwatched(html, web_plan(kNeverBeside), true).message, "\r\n page.txt could not be written");
-}
-
-// Whichever allocation of the stream module fails, the run gives the whole
-// text and links, or a message and status 1.
-TEST(PipelineBeside, NoFailedAllocationLosesTextUnreported) {
-  const std::string html = mixed_page(20);
-  const Outcome whole = run_unwatched(html, web_plan(kNeverBeside));
-  ASSERT_EQ(whole.status, 0);
-  size_t failed = 0;
-  for (size_t n = 1; n < 200; ++n) {
-    const Outcome r = run_unwatched(html, web_plan(0), false, false, n);
-    if (!r.failed_allocation) break;
-    if (r.status == 0) {
-      EXPECT_TRUE(r.text == whole.text && r.links == whole.links) << "allocation " << n;
-      EXPECT_EQ(r.message, "") << "allocation " << n;
-    } else {
-      ++failed;
-      EXPECT_EQ(r.status, 1) << "allocation " << n;
-      EXPECT_EQ(r.message.rfind("\r\n ", 0), 0u) << "allocation " << n << ": " << r.message;
-    }
-  }
-  EXPECT_GT(failed, 0u);
 }
 
 }  // namespace
