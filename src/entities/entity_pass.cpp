@@ -2,10 +2,7 @@
 // UTF-8.
 #include "entities/entity_pass.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <type_traits>
 
 #include "bytes/ascii.h"
 #include "bytes/scan.h"
@@ -229,76 +226,38 @@ const unsigned char* decode_web_reference(const unsigned char* amp, const unsign
 
 }  // namespace
 
-// Everything the decoding of a run's text needs, set up once.
-struct ReferenceDecoder {
-  EntityTables tables;
-  TextForm form;
-  bool decoding;  // the bytes from 0x80 up are read as characters
-  CharacterReader reader;
-};
-
-namespace {
-
-void set_up_decoder(ReferenceDecoder* d, uint32_t code_page, Encoding encoding, bool web, bool utf8) {
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web,
+                     bool utf8) {
   // UTF-8 is written with the 437 tables' references.
   if (utf8) code_page = 437;
-  d->tables = table_page(code_page) == TablePage::k850
-                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
-                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
-  d->form = TextForm{code_page, web, utf8, code_point_spelling(0xA0, code_page, true).bytes[0]};
-  d->decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
-  if (d->decoding) set_up_reader(&d->reader, encoding, d->form);
-}
-
-// Decodes `page`; with `in`, the input it lies in, whose memory goes back
-// behind the decoding.
-void decode_page(const ReferenceDecoder& d, const PaddedBytes page, Appender* out, WholeInput* in) {
+  const EntityTables tables = table_page(code_page) == TablePage::k850
+                                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
+                                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
+  const TextForm form{code_page, web, utf8, code_point_spelling(0xA0, code_page, true).bytes[0]};
+  const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
+  CharacterReader reader;
+  if (decoding) set_up_reader(&reader, encoding, form);
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  const PaddedBytes page = in.bytes;  // a copy that the calls below cannot change
   const unsigned char* p = page.begin();
   const unsigned char* const end = page.end();
   while (p < end) {
     size_t block = static_cast<size_t>(end - p) < kCopyStretch ? static_cast<size_t>(end - p) : kCopyStretch;
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
-    size_t plain = d.decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
-    append_input(out, page.part(p, p + plain));
+    size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
+    append_input(&out, page.part(p, p + plain));
     p += plain;
     if (plain < block) {
-      if (*p != '&') p = decode_characters(p, end, d.reader, out);
-      else if (d.form.web) p = decode_web_reference(p, end, d.form, out);
-      else p = decode_reference(page, p, d.tables, out);
+      if (*p != '&') p = decode_characters(p, end, reader, &out);
+      else if (web) p = decode_web_reference(p, end, form, &out);
+      else p = decode_reference(page, p, tables, &out);
     }
-    if (in) whole_input_passed(in, p);
+    whole_input_passed(&in, p);
   }
-}
-
-}  // namespace
-
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web,
-                     bool utf8) {
-  ReferenceDecoder d;
-  set_up_decoder(&d, code_page, encoding, web, utf8);
-  WholeInput in = stream_take_whole(in_stream);
-  Appender out;
-  appender_open(&out, out_stream);
-  decode_page(d, in.bytes, &out, &in);
   // The output always ends with one extra line feed, also for empty input.
   append_byte(&out, '\n');
   appender_close(&out);
 }
-
-ReferenceDecoder* reference_decoder_new(uint32_t code_page, Encoding encoding, bool utf8) {
-  // Taken with malloc, as all of the program's memory: nothing of the C++
-  // runtime library is loaded for it.
-  void* memory = std::malloc(sizeof(ReferenceDecoder));
-  if (!memory) return nullptr;
-  ReferenceDecoder* d = ::new (memory) ReferenceDecoder;
-  set_up_decoder(d, code_page, encoding, true, utf8);
-  return d;
-}
-
-void reference_decoder_free(ReferenceDecoder* d) {
-  static_assert(std::is_trivially_destructible_v<ReferenceDecoder>);
-  std::free(d);
-}
-
-void decode_web_text(const ReferenceDecoder* d, PaddedBytes text, Appender* out) { decode_page(*d, text, out, nullptr); }

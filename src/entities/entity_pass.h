@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-#include "bytes/padded_bytes.h"
 #include "encoding/encoding.h"
-#include "streams/appender.h"
 #include "streams/stream.h"
 
 // Reads `in` to its end, writes the decoded text to `out` and then one LF
@@ -39,16 +37,5 @@
 // gives as utf8_of_437_byte spells it (the sign the byte shows in code page
 // 437). Bytes that are not decoded are copied as they are.
 void decode_entities(Stream* in, Stream* out, uint32_t code_page, Encoding encoding, bool web, bool utf8 = false);
-
-// The same decoding under --web for text that arrives in parts (the output
-// of the markup reader while it is written): the decoder holds what
-// decode_entities sets up for a run; decode_web_text writes the decoded
-// `text` to `out`, as decode_entities writes it, the final LF aside. A part
-// must end where no reference or character goes on: right before a command.
-// reference_decoder_new returns null when memory runs out.
-struct ReferenceDecoder;
-ReferenceDecoder* reference_decoder_new(uint32_t code_page, Encoding encoding, bool utf8);
-void reference_decoder_free(ReferenceDecoder* d);
-void decode_web_text(const ReferenceDecoder* d, PaddedBytes text, Appender* out);
 
 #endif  // ZEB_ENTITIES_ENTITY_PASS_H_

@@ -10,11 +10,8 @@
 
 #include "codepages/windows_1252.h"
 #include "entities/entity_tables.h"
-#include "layout/web_commands.h"
 #include "streams/stream.h"
-#include "streams/appender.h"
 #include "streams/test_support.h"
-#include "streams/whole_input.h"
 #include "streams/work_store.h"
 
 namespace {
@@ -545,39 +542,6 @@ TEST(DecodeEntities, Utf8WebReferencesGiveTheirCharacters) {
   }
   EXPECT_EQ(characters + "\n", decode(numbers, 437, {}, false, {Encoding::kRaw, true, true}));
   EXPECT_EQ(characters + "\n", decode(characters, 850, {}, false, {Encoding::kUtf8, true, true}));
-}
-
-// Text decoded in parts, each ending right before a command (as the layout
-// beside the markup reader takes it), gives what the whole gives.
-TEST(DecodeEntities, WebTextInPartsGivesWhatTheWholeGives) {
-  std::string text;
-  for (int i = 0; i < 500; ++i)
-    text += std::string("caf\xC3\xA9 &amp &eacute; &#x1F600; &nGt; \xA0\xC2") + '\0' + "<0" + "&am" + '\0' + "|p;&" +
-            '\0' + ">0" + "\xE2\x82";
-  for (bool utf8 : {false, true}) {
-    for (Encoding encoding : {Encoding::kUtf8, Encoding::kWindows1252, Encoding::kRaw}) {
-      const std::string whole = run_pass_in_memory(
-          text, [&](Stream* in, Stream* out) { decode_entities(in, out, 850, encoding, true, utf8); });
-      const std::string parts = run_pass_in_memory(text, [&](Stream* in, Stream* out) {
-        ReferenceDecoder* d = reference_decoder_new(850, encoding, utf8);
-        ASSERT_NE(d, nullptr);
-        WholeInput all = stream_take_whole(in);
-        Appender a;
-        appender_open(&a, out);
-        const unsigned char* from = all.bytes.begin();
-        for (const unsigned char* p = from; p < all.bytes.end(); ++p) {
-          if (*p != kCommand) continue;
-          decode_web_text(d, all.bytes.part(from, p), &a);
-          from = p;
-        }
-        decode_web_text(d, all.bytes.part(from, all.bytes.end()), &a);
-        append_byte(&a, '\n');
-        appender_close(&a);
-        reference_decoder_free(d);
-      });
-      EXPECT_EQ(show_bytes(parts), show_bytes(whole)) << "utf8 " << utf8 << ", encoding " << static_cast<int>(encoding);
-    }
-  }
 }
 
 }  // namespace

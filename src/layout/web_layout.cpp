@@ -92,20 +92,7 @@ struct Layout {
   // of text to the next: most runs are a few words between two commands.
   const unsigned char* stops_base = nullptr;
   uint64_t stops = 0;
-  // Text that arrives in parts: the source of further parts and whether the
-  // last has come (always, for a whole input), and how far memory may go
-  // back before `passed` is told again.
-  const TextParts* parts = nullptr;
-  bool complete = true;
-  const unsigned char* release_at = nullptr;
 };
-
-// More text has arrived: l.end moves on, and the stops kept were found
-// among bytes that were no part of the text then.
-void take_more(Layout& l, bool all) {
-  l.end = l.parts->more(l.parts->context, all, &l.complete);
-  l.stops_base = l.end;
-}
 
 bool is_boundary(int row) { return row == kTable || row == kTd || row == kTh || row == kCaption; }
 
@@ -441,7 +428,6 @@ const unsigned char* read_attributes(const unsigned char* p, const unsigned char
 int64_t count_reversed_items(Layout& l, const unsigned char* from) {
   if (!l.reversed_counted) {
     l.reversed_counted = true;
-    if (!l.complete) take_more(l, true);
     struct Frame {
       size_t counted;  // where its count goes, or SIZE_MAX
       int64_t items;
@@ -631,13 +617,20 @@ const unsigned char* fill_pre(Layout& l, const unsigned char* p) {
   }
 }
 
-// What text arrives in parts leaves behind: told at most once per this many
-// bytes, as the memory goes back in steps of a few MiB.
-constexpr size_t kPassedStep = 1 << 20;
+}  // namespace
 
-// Lays out the text from `p` to l.end; `in`, when the text is a whole
-// input, gives its memory back behind.
-void lay_out_text(Layout& l, const unsigned char* p, WholeInput* in) {
+void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf8) {
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  Layout l;
+  lines_open(&l.lines, &out, width, utf8);
+  for (int32_t& t : l.top_of_row) t = kNone;
+  const PaddedBytes page = in.bytes;
+  const unsigned char* p = page.begin();
+  l.end = page.end();
+  l.stops_base = p;
+  l.stops = run_stops(p);
   while (p < l.end) {
     if (in_pre(l)) {
       p = fill_pre(l, p);
@@ -660,59 +653,13 @@ void lay_out_text(Layout& l, const unsigned char* p, WholeInput* in) {
       p = q + 1;
     }
     // A table's cells keep pointing into the input until it is laid out.
-    if (l.grids_open != 0) continue;
-    if (in) {
-      whole_input_passed(in, p);
-    } else if (p >= l.release_at) {
-      l.parts->passed(l.parts->context, p);
-      l.release_at = p + kPassedStep;
-    }
-  }
-}
-
-// Lays out the text from `begin` to l.end, and the parts that follow, then
-// ends the lines; false when memory ran out on the way.
-bool lay_out_all(Layout& l, Appender* out, unsigned width, bool utf8, const unsigned char* begin, WholeInput* in) {
-  lines_open(&l.lines, out, width, utf8);
-  for (int32_t& t : l.top_of_row) t = kNone;
-  l.stops_base = begin;
-  l.stops = run_stops(begin);
-  l.release_at = begin + kPassedStep;
-  lay_out_text(l, begin, in);
-  while (!l.complete) {
-    const unsigned char* from = l.end;
-    take_more(l, false);
-    lay_out_text(l, from, in);
+    if (l.grids_open == 0) whole_input_passed(&in, p);
   }
   while (!l.open.empty()) pop(l);
   bool complete = lines_close(&l.lines) && !l.open.failed && !l.failed;
   l.open.release();
   l.reversed_counts.release();
   table_pool_release(&l.tables);
-  return complete;
-}
-
-}  // namespace
-
-void lay_out_web(Stream* in_stream, Stream* out_stream, unsigned width, bool utf8) {
-  WholeInput in = stream_take_whole(in_stream);
-  Appender out;
-  appender_open(&out, out_stream);
-  Layout l;
-  l.end = in.bytes.end();
-  bool complete = lay_out_all(l, &out, width, utf8, in.bytes.begin(), &in);
-  appender_close(&out);
-  if (!complete) stream_set_error(out_stream);
-}
-
-void lay_out_web_parts(const TextParts& parts, Stream* out_stream, unsigned width, bool utf8) {
-  Appender out;
-  appender_open(&out, out_stream);
-  Layout l;
-  l.parts = &parts;
-  l.complete = false;
-  l.end = parts.begin;
-  bool complete = lay_out_all(l, &out, width, utf8, parts.begin, nullptr);
   appender_close(&out);
   if (!complete) stream_set_error(out_stream);
 }

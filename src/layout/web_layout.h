@@ -43,23 +43,4 @@
 // tell).
 void lay_out_web(Stream* in, Stream* out, unsigned width, bool utf8);
 
-// The text of lay_out_web_parts, which arrives while it is laid out (from
-// a thread that writes it): all of it in one block from `begin` on, which
-// does not move.
-struct TextParts {
-  const unsigned char* begin;
-  // Waits until more of the text has arrived, or with `all` until all of it
-  // has, and returns where what has arrived ends, right before a command or
-  // at the end of the text; sets *complete at the end. The kReadSlack bytes
-  // after it are readable, and none of them is being written.
-  const unsigned char* (*more)(void* context, bool all, bool* complete);
-  // Nothing before `passed` is read again: its memory may go back.
-  void (*passed)(void* context, const unsigned char* passed);
-  void* context;
-};
-
-// Lays out the text of `parts` as lay_out_web lays out a whole input, with
-// the same lines and the same result.
-void lay_out_web_parts(const TextParts& parts, Stream* out, unsigned width, bool utf8);
-
 #endif  // ZEB_LAYOUT_WEB_LAYOUT_H_

@@ -11,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "entities/entity_pass.h"
-#include "layout/web_commands.h"
 #include "markup/web_markup.h"
-#include "streams/appender.h"
 #include "streams/test_support.h"
-#include "streams/whole_input.h"
 
 namespace {
 
@@ -255,77 +252,6 @@ TEST(WebLayout, TableTimeGrowsWithItsRows) {
   const std::string small = page(2000), large = page(40000);
   double ratio = seconds(large) / seconds(small);
   EXPECT_LT(ratio, 150.0) << "40,000 rows took " << ratio << " times the time of 2,000";
-}
-
-// Text given in parts, one part up to each tag's command, as the markup
-// reader tells them when the layout runs beside it.
-struct GivenParts {
-  const unsigned char* end;
-  std::vector<const unsigned char*> cuts;  // each part ends at one
-  size_t given = 0;
-  bool asked_all = false;
-  const unsigned char* passed = nullptr;  // the furthest `passed` told
-  bool passed_too_far = false;
-};
-
-const unsigned char* give_part(void* context, bool all, bool* complete) {
-  GivenParts* g = static_cast<GivenParts*>(context);
-  if (all) g->asked_all = true;
-  g->given = all ? g->cuts.size() : g->given + 1;
-  *complete = g->given >= g->cuts.size();
-  return *complete ? g->end : g->cuts[g->given - 1];
-}
-
-void note_passed(void* context, const unsigned char* passed) {
-  GivenParts* g = static_cast<GivenParts*>(context);
-  const unsigned char* given = g->given >= g->cuts.size() ? g->end : g->cuts[g->given - 1];
-  if (passed > given || passed < g->passed) g->passed_too_far = true;
-  g->passed = passed;
-}
-
-// Lays out what the reference pass wrote for `page` as lay_out_web_parts
-// takes it from the thread beside: in parts that end right before each
-// tag's command.
-std::string lay_out_in_parts(const std::string& page, unsigned width, GivenParts* g) {
-  std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
-  std::string decoded = run_pass_in_memory(
-      marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true); });
-  return run_pass_in_memory(decoded, [width, g](Stream* in, Stream* out) {
-    WholeInput whole = stream_take_whole(in);
-    const unsigned char* p = whole.bytes.begin();
-    g->end = whole.bytes.end();
-    for (const unsigned char* q = p; q + 1 < g->end; ++q)
-      if (q[0] == kCommand && (q[1] == kStartTag || q[1] == kEndTag)) g->cuts.push_back(q);
-    const TextParts parts{p, give_part, note_passed, g};
-    lay_out_web_parts(parts, out, width, false);
-  });
-}
-
-TEST(WebLayout, TextInPartsIsLaidOutAsAWhole) {
-  std::string tables = "<p>Before</p>";
-  for (int i = 0; i < 20000; ++i)
-    tables += "<table><tr><th>Length<th>Signed<tr><td>8-bit<td><table><tr><td>i8<td>x&nbsp;y</table></table>"
-              "<pre>\n a  b\n\n</pre><ul><li>one<li>two &amp; more text to fill a line with words</ul>";
-  const struct {
-    const char* what;
-    std::string page;
-    unsigned width;
-  } cases[] = {
-      {"tables, pre and lists", tables, 80},
-      {"unfilled", tables.substr(0, 200000), 0},
-      {"a reversed list counts its items ahead", "<p>a<ol reversed><li>x<li>y<li>z</ol><p>b<ol reversed><li>v</ol>", 80},
-      {"no tag", "just text", 80},
-  };
-  for (const auto& c : cases) {
-    GivenParts g;
-    EXPECT_EQ(lay_out_in_parts(c.page, c.width, &g), lay_out(c.page, c.width)) << c.what;
-    EXPECT_FALSE(g.passed_too_far) << c.what;
-    EXPECT_EQ(g.asked_all, c.page.find("reversed") != std::string::npos) << c.what;
-  }
-  GivenParts g;
-  lay_out_in_parts(tables, 80, &g);
-  EXPECT_GT(g.cuts.size(), 100000u);
-  EXPECT_NE(g.passed, nullptr) << "the memory of a long text was never given back";
 }
 
 }  // namespace

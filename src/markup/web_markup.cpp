@@ -200,12 +200,6 @@ struct WebPass {
   // it apart, as the tokenizer reads a reference only inside one run of
   // text.
   bool open_reference = false;
-  // Another thread that reads the text while it is written, and how far it
-  // was told it may read; `next`, when past that, is where it may read to
-  // once the slack after it is written.
-  const MarkupProgress* progress = nullptr;
-  size_t told = 0;
-  size_t next = 0;
 };
 
 // ASCII letters, digits and '#': what may follow a reference's '&'.
@@ -262,19 +256,7 @@ void put_command(WebPass& w, unsigned char kind) {
   w.open_reference = false;
 }
 
-// A tag's command is about to be written: the text before it is complete.
-void tell_progress(WebPass& w) {
-  if (!w.out.direct) return;  // the output failed: no more of it is read
-  size_t at = appender_stored(&w.out);
-  if (w.next > w.told && at >= w.next + kReadSlack) {
-    w.progress->ready(w.progress->context, w.next);
-    w.told = w.next;
-  }
-  if (w.next <= w.told && at - w.told >= w.progress->step) w.next = at;
-}
-
 void put_tag(WebPass& w, unsigned char kind, int row) {
-  if (w.progress) tell_progress(w);
   put_command(w, kind);
   append_byte(&w.out, static_cast<unsigned char>(kRowBase + row));
 }
@@ -504,11 +486,10 @@ inline uint64_t lt_and_amp(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link, const MarkupProgress* progress) {
+void strip_markup_web(Stream* in_stream, Stream* out_stream, Stream* link) {
   WholeInput in = stream_take_whole(in_stream);
   WebPass w;
   appender_open(&w.out, out_stream);
-  w.progress = progress;
   w.link = link;
   w.page = in.bytes;
   w.end = in.bytes.end();

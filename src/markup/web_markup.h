@@ -28,8 +28,6 @@
 #ifndef ZEB_MARKUP_WEB_MARKUP_H_
 #define ZEB_MARKUP_WEB_MARKUP_H_
 
-#include <cstddef>
-
 #include "streams/stream.h"
 
 // Takes the whole of `in`, a work stream open for reading, and writes the
@@ -39,18 +37,6 @@
 // up to the space cut from both ends, TAB, LF and CR left out); an empty
 // value gives no line. Opens and closes nothing, reports nothing; results of
 // writes are not looked at (the Streams' error flags tell).
-//
-// With `progress`, the text can be read by another thread while it is
-// written: about every `step` bytes, `ready` is told how many bytes at the
-// start of `out` are complete. They end right before a command, and
-// the kReadSlack bytes after them are stored too. The last bytes are not
-// told: the text is complete when strip_markup_web returns. `out` must then
-// be a work stream whose block does not move (stream_fix_block).
-struct MarkupProgress {
-  void (*ready)(void* context, size_t bytes);
-  void* context;
-  size_t step;
-};
-void strip_markup_web(Stream* in, Stream* out, Stream* link, const MarkupProgress* progress = nullptr);
+void strip_markup_web(Stream* in, Stream* out, Stream* link);
 
 #endif  // ZEB_MARKUP_WEB_MARKUP_H_

@@ -209,36 +209,4 @@ TEST(WebMarkup, TokensAtEveryPlace) {
   check({{"tokens at every place", input, text, links}});
 }
 
-// With a reader on another thread: each count told ends right before a
-// tag's command, further on than the last by at least the step, with the
-// slack after it written; the text is the same as without.
-struct Told {
-  std::vector<size_t> counts;
-};
-void note_ready(void* context, size_t bytes) { static_cast<Told*>(context)->counts.push_back(bytes); }
-
-TEST(WebMarkup, ProgressTellsCompleteTextBeforeACommand) {
-  std::string page;
-  for (int i = 0; i < 3000; ++i) page += "<p>para &amp; <b>bold</b> text<br><li>item " + std::to_string(i);
-  const std::string whole = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
-  for (size_t step : {size_t{1}, size_t{100}, size_t{4096}}) {
-    Told told;
-    const MarkupProgress progress{note_ready, &told, step};
-    const std::string text = run_pass_in_memory(page, [&](Stream* in, Stream* out) {
-      ASSERT_EQ(stream_fix_block(out, 2 * page.size() + 4096), 0);
-      strip_markup_web(in, out, nullptr, &progress);
-    });
-    EXPECT_TRUE(text == whole) << "step " << step;
-    ASSERT_GT(told.counts.size(), whole.size() / (step + 200)) << "step " << step;
-    size_t last = 0;
-    for (size_t n : told.counts) {
-      ASSERT_GE(n, last + step) << "step " << step;
-      ASSERT_LE(n + kReadSlack, text.size()) << "step " << step;
-      EXPECT_EQ(text[n], '\0') << "step " << step << ", told " << n;
-      EXPECT_TRUE(text[n + 1] == static_cast<char>(kStartTag) || text[n + 1] == static_cast<char>(kEndTag));
-      last = n;
-    }
-  }
-}
-
 }  // namespace
