@@ -47,10 +47,6 @@ inline void append_byte(Appender* a, unsigned char c) {
   *a->cur++ = c;
 }
 
-// The bytes of a work stream's content, those appended and not yet handed
-// over included, for an appender straight into it (a->direct).
-inline size_t appender_stored(const Appender* a) { return static_cast<size_t>(a->cur - a->stream->work->data); }
-
 void append_bytes_slow(Appender* a, const unsigned char* bytes, size_t n);
 
 // Appends n bytes of any length.

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "streams/shared_lock.h"
-
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -130,29 +128,25 @@ void content_release(unsigned char* data, size_t capacity, size_t from, size_t t
   unsigned char* first = huge_page_up(data + from);
   unsigned char* last = huge_page_down(data + to);
   unsigned char* page = first;
-  shared_lock();  // the kept pages are every block's
   while (page < last && keep_page(page)) page += kHugePage;
-  shared_unlock();
   if (page < last) madvise(page, static_cast<size_t>(last - page), MADV_DONTNEED);
 }
 
 void content_refill(unsigned char* data, size_t capacity, size_t from, size_t to) {
   if (capacity < kLarge || to > capacity || from >= to) return;
   unsigned char* last = huge_page_down(data + to);
-  shared_lock();  // the kept pages are every block's
   for (unsigned char* page = huge_page_up(data + from); page < last && kept > 0; page += kHugePage) {
     unsigned char* slot = keep_area + (kept - 1) * kHugePage;
     if (!move_page(slot, page)) {
       // The place may have lost its memory with the failed move.
       map_fixed(page, kHugePage, PROT_READ | PROT_WRITE);
       keeping_off = true;
-      break;
+      return;
     }
     --kept;
     // The slot stays reserved, so that nothing else is mapped there.
     if (!map_fixed(slot, kHugePage, PROT_NONE)) keeping_off = true;
   }
-  shared_unlock();
 }
 
 void content_free(unsigned char* data, size_t capacity) {

@@ -30,9 +30,6 @@ void content_release(unsigned char* data, size_t capacity, size_t from, size_t t
 // Does nothing where no page is kept.
 void content_refill(unsigned char* data, size_t capacity, size_t from, size_t to);
 
-// Each call may be made by two threads at once, for blocks of their own or
-// for bytes of one block that the other does not touch.
-
 // Gives back a block from content_resize.
 void content_free(unsigned char* data, size_t capacity);
 

@@ -1,7 +1,6 @@
 // The testing hooks of stream_testing.h, built only into the tests, the fuzz
 // targets and the benchmark: each sets a table of system calls that passes
 // every call on to the system's own, failing or cutting some on the way.
-#include <atomic>
 #include <cstddef>
 
 #include "streams/stream_testing.h"
@@ -10,9 +9,7 @@
 
 namespace {
 
-// The allocation that fails (0: none). Under --web two threads of a run
-// may allocate at once.
-std::atomic<size_t> allocations_to_failure{0};
+size_t allocations_to_failure = 0;  // the allocation that fails (0: none)
 size_t read_chunk_limit = 0;        // cap for files opened from now on
 size_t content_limit = 0;           // the most content a work stream may hold
 
@@ -21,10 +18,8 @@ constexpr int kDescriptors = 4096;
 size_t chunk_of[kDescriptors];
 
 bool may_allocate() {
-  size_t left = allocations_to_failure.load();
-  while (left != 0 && !allocations_to_failure.compare_exchange_weak(left, left - 1)) {
-  }
-  return left != 1;
+  if (allocations_to_failure == 0) return true;
+  return --allocations_to_failure != 0;
 }
 
 void* faulty_allocate(size_t size) { return may_allocate() ? kSystemCalls.allocate(size) : nullptr; }
@@ -70,6 +65,7 @@ void stream_set_work_memory_limit(size_t limit) {
 
 size_t stream_fail_allocation(size_t n) {
   install();
-  size_t left = allocations_to_failure.exchange(n);
+  size_t left = allocations_to_failure;
+  allocations_to_failure = n;
   return left;
 }

@@ -80,7 +80,7 @@ Stream* open_work(const char* name, const Mode& mode) {
     std::free(s);
     return nullptr;
   }
-  if (mode.writing) w->size = 0, w->fixed = false;
+  if (mode.writing) w->size = 0;
   w->open_count++;
   s->work = w;
   s->pos = 0;
@@ -444,12 +444,6 @@ int stream_flush(Stream* s) {
 int stream_reserve(Stream* s, size_t bytes) {
   if (!s->is_work || !s->writing) return -1;
   return work_reserve(s->work, bytes) ? 0 : -1;
-}
-
-int stream_fix_block(Stream* s, size_t bytes) {
-  if (!s->is_work || !s->writing || !work_reserve(s->work, bytes)) return -1;
-  s->work->fixed = true;
-  return 0;
 }
 
 uint64_t stream_source_size(const Stream* s) {

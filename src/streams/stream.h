@@ -33,7 +33,6 @@ struct WorkStream {
   size_t capacity;       // bytes that may be stored without growing
   size_t block;          // bytes of the memory block behind data
   int open_count;
-  bool fixed;            // the block never moves (stream_fix_block)
 };
 
 struct Stream {
@@ -224,13 +223,6 @@ int stream_flush(Stream* s);
 // byte stored. Returns 0, or -1 when the memory could not be had (harmless:
 // growth then happens as usual).
 int stream_reserve(Stream* s, size_t bytes);
-
-// Gives a work stream opened for writing a block with room for `bytes` that
-// never moves from now on: growing past it fails, as when memory runs out,
-// until the stream is opened for writing again. For output that another
-// thread reads while it is written (see whole_input.h). 0, or -1 when the
-// memory could not be had (nothing changes then).
-int stream_fix_block(Stream* s, size_t bytes);
 
 // The size of what a Stream reads: a work stream's content size, a regular
 // disk file's size, or 0 when unknown. A hint for stream_reserve.

@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -465,102 +463,6 @@ TEST(WholeInput, PagesGivenBackCarryNoBytesIntoTheNextContent) {
     EXPECT_TRUE(work_stream_bytes(names[step + 1]) == content) << "after copy " << step + 1;
   }
   for (const char* name : names) stream_remove(name);
-}
-
-// A fixed block holds its place however the content grows inside it, and
-// refuses to grow past it; opened for writing again, the stream grows as
-// any.
-TEST(WorkStream, AFixedBlockStaysInPlaceAndGrowsNoFurther) {
-  Stream* w = stream_open("__fixed__", "wb type=memory");
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(stream_fix_block(w, 3u << 20), 0);
-  const unsigned char* place = stream_written_part(w, 0, 0).begin();
-  Appender a;
-  appender_open(&a, w);
-  const std::string run(1000, 'f');
-  for (size_t n = 0; n + run.size() <= (3u << 20); n += run.size())
-    append_bytes(&a, reinterpret_cast<const unsigned char*>(run.data()), run.size());
-  EXPECT_EQ(stream_written_part(w, 0, 0).begin(), place);
-  EXPECT_FALSE(stream_has_error(w));
-  // The block may be a little larger than asked for (whole pages), never
-  // four times.
-  for (size_t n = 0; n < (12u << 20) && !stream_has_error(w); n += run.size())
-    append_bytes(&a, reinterpret_cast<const unsigned char*>(run.data()), run.size());
-  EXPECT_EQ(appender_close(&a), -1) << "grew past its fixed block";
-  EXPECT_EQ(stream_written_part(w, 0, 0).begin(), place);
-  stream_close(w);
-
-  // A block that cannot be had changes nothing: the content stays, and so
-  // does the stream's growing as any.
-  Stream* fresh = stream_open("__not_fixed__", "wb type=memory");
-  EXPECT_EQ(stream_put_string(fresh, "kept"), 4);
-  stream_set_work_memory_limit(1u << 20);
-  EXPECT_EQ(stream_fix_block(fresh, 2u << 20), -1);
-  stream_set_work_memory_limit(0);
-  const std::string rest(3u << 20, 'r');
-  EXPECT_EQ(stream_put_bytes(fresh, reinterpret_cast<const unsigned char*>(rest.data()), rest.size()),
-            static_cast<long>(rest.size()));
-  stream_close(fresh);
-  EXPECT_TRUE(work_stream_bytes("__not_fixed__") == "kept" + rest);
-  stream_remove("__not_fixed__");
-
-  w = stream_open("__fixed__", "wb type=memory");
-  const std::string more(4u << 20, 'm');
-  EXPECT_EQ(stream_put_bytes(w, reinterpret_cast<const unsigned char*>(more.data()), more.size()),
-            static_cast<long>(more.size()));
-  stream_close(w);
-  EXPECT_TRUE(work_stream_bytes("__fixed__") == more);
-  stream_remove("__fixed__");
-}
-
-// A writer on one thread and a reader on another, as under --web: the reader
-// reads what the writer has told it stored and gives the memory behind it
-// back, while a pass of the usual kind gives pages back and opens room on
-// the first thread. Every byte reaches the reader as written.
-TEST(WholeInput, AReaderOnAnotherThreadReadsWhatTheWriterStored) {
-  constexpr size_t kSize = 24u << 20;
-  std::string content(kSize, '\0');
-  for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>('a' + (i * 13 + (i >> 11)) % 26);
-  put_work_stream("__follow_in__", std::string(kSize / 2, 'x'));
-  Stream* w = stream_open("__follow__", "wb type=memory");
-  ASSERT_NE(w, nullptr);
-  ASSERT_EQ(stream_fix_block(w, kSize), 0);
-  std::atomic<size_t> stored{0};
-  std::thread writer([&] {
-    Appender a;
-    appender_open(&a, w);
-    std::mt19937 rng(3);
-    for (size_t at = 0; at < kSize;) {
-      size_t n = std::min<size_t>(kSize - at, 1 + rng() % (1u << 18));
-      append_bytes(&a, reinterpret_cast<const unsigned char*>(content.data()) + at, n);
-      at += n;
-      // Told with the slack after it written, as the markup reader tells it.
-      stored.store(at + kReadSlack < kSize ? at : kSize, std::memory_order_release);
-    }
-    appender_close(&a);
-    // Meanwhile another pass on this thread gives pages back.
-  });
-  std::thread other([] { copy_as_a_pass("__follow_in__", "__follow_other__", 0, 9); });
-  std::string read;
-  size_t released = 0;
-  for (size_t at = 0; at < kSize;) {
-    size_t ready = stored.load(std::memory_order_acquire);
-    if (ready == at) {
-      std::this_thread::yield();
-      continue;
-    }
-    PaddedBytes part = stream_written_part(w, at, ready);
-    read.append(reinterpret_cast<const char*>(part.begin()), part.size());
-    at = ready;
-    stream_release_written(w, &released, at);
-  }
-  writer.join();
-  other.join();
-  EXPECT_GT(released, 0u);
-  EXPECT_TRUE(read == content);
-  EXPECT_TRUE(work_stream_bytes("__follow_other__") == std::string(kSize / 2, 'x'));
-  stream_close(w);
-  for (const char* name : {"__follow__", "__follow_in__", "__follow_other__"}) stream_remove(name);
 }
 
 // --- Disk files -----------------------------------------------------------

@@ -19,10 +19,6 @@ struct WorkStreamBytes {
     const unsigned char* end = w->data + w->size;
     return PaddedBytes(w->data + (from < w->size ? from : w->size), end);
   }
-  // Bytes a writer has stored, before it has told the content's size.
-  static PaddedBytes stored(const WorkStream* w, size_t from, size_t to) {
-    return PaddedBytes(w->data + from, w->data + to);
-  }
 };
 
 WholeInput stream_take_whole(Stream* s) {
@@ -47,33 +43,14 @@ PaddedBytes stream_view_whole(const Stream* s) {
   return WorkStreamBytes::of(s->work, s->pos);
 }
 
-PaddedBytes stream_written_part(const Stream* writer, size_t from, size_t to) {
-  return WorkStreamBytes::stored(writer->work, from, to);
-}
-
-namespace {
-
-// Gives back the memory of the whole steps of `w` before `passed` that
-// were not given back yet (`*released` of them); returns where the step of
-// `passed` begins.
-size_t release_steps(const WorkStream* w, size_t* released, size_t passed) {
-  size_t step_start = passed / kReleaseStep * kReleaseStep;
-  if (step_start > *released) {
-    content_release(w->data, w->block, *released, step_start);
-    *released = step_start;
-  }
-  return step_start;
-}
-
-}  // namespace
-
-void stream_release_written(const Stream* writer, size_t* released, size_t passed) {
-  release_steps(writer->work, released, passed);
-}
-
 void whole_input_release(WholeInput* in, const unsigned char* passed) {
   Stream* s = in->stream;
   WorkStream* w = s->work;
-  size_t next = release_steps(w, &s->released, static_cast<size_t>(passed - w->data)) + kReleaseStep;
+  size_t step_start = static_cast<size_t>(passed - w->data) / kReleaseStep * kReleaseStep;
+  if (step_start > s->released) {
+    content_release(w->data, w->block, s->released, step_start);
+    s->released = step_start;
+  }
+  size_t next = step_start + kReleaseStep;
   in->release_at = next < w->size ? w->data + next : in->bytes.end();
 }

@@ -53,22 +53,6 @@ inline void whole_input_passed(WholeInput* in, const unsigned char* passed) {
   if (passed > in->release_at) whole_input_release(in, passed);
 }
 
-// --- A work stream read while another thread writes it -------------------
-// The writer fixes its block first (stream_fix_block) and tells the reader,
-// by means of its own, how many bytes it has stored: the reader reads only
-// those, and the kReadSlack bytes after them must be stored too, so that
-// nothing it reads is being written.
-
-// Bytes [from, to) of the content of a work stream open for writing, to <=
-// what its writer has stored, with the writer's bytes after them as slack.
-PaddedBytes stream_written_part(const Stream* writer, size_t from, size_t to);
-
-// Gives back the memory of the bytes before `passed` of a work stream open
-// for writing, in the steps of whole_input_passed; `*released` is how far it
-// has gone (0 at first), kept by the caller. Nothing before `passed` may be
-// read again, by either thread: those bytes read as zero.
-void stream_release_written(const Stream* writer, size_t* released, size_t passed);
-
 // Appends a run of a pass's input: a short run (most runs between two
 // tokens are short) is one fixed-size copy, which may read past the end of
 // the run into the bytes or the slack after it.

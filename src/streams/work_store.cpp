@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "streams/content_memory.h"
-#include "streams/shared_lock.h"
 #include "streams/system_calls.h"
 #include "streams/whole_input.h"
 
@@ -37,25 +36,16 @@ void open_room(WorkStream* w, size_t needed) {
   w->capacity = room;
 }
 
-// Takes the spare block when it is larger and holds `needed`; false when it
-// does not.
 bool take_spare(WorkStream* w, size_t needed) {
-  shared_lock();  // the spare block is every work stream's
-  unsigned char* spare = spare_block;
-  size_t size = spare_size;
-  bool take = spare && size >= needed && size > w->block;
-  if (take) {
-    spare_block = nullptr;
-    spare_size = 0;
-  }
-  shared_unlock();
-  if (!take) return false;
-  if (w->size > 0) std::memcpy(spare, w->data, w->size);
+  if (!spare_block || spare_size < needed || spare_size <= w->block) return false;
+  if (w->size > 0) std::memcpy(spare_block, w->data, w->size);
   if (w->data) content_free(w->data, w->block);
-  w->data = spare;
-  w->block = size;
+  w->data = spare_block;
+  w->block = spare_size;
   // What lay past the bytes stored is no part of this content.
   w->capacity = w->size;
+  spare_block = nullptr;
+  spare_size = 0;
   return true;
 }
 
@@ -65,7 +55,6 @@ bool work_reserve(WorkStream* w, size_t needed) {
   if (needed > SIZE_MAX - kReadSlack) return false;
   needed += kReadSlack;
   if (needed <= w->block) return true;
-  if (w->fixed) return false;
   if (take_spare(w, needed)) return true;
   size_t most = most_room(w->block);
   size_t cap = most < 4096 ? 4096 : most;
@@ -119,16 +108,13 @@ bool work_grow(WorkStream* w, size_t needed) {
 }
 
 void work_discard(WorkStream* w) {
-  shared_lock();
   if (w->block > spare_size) {
     std::swap(spare_block, w->data);
     std::swap(spare_size, w->block);
   }
-  shared_unlock();
   if (w->data) content_free(w->data, w->block);
   w->data = nullptr;
   w->size = 0;
   w->capacity = 0;
   w->block = 0;
-  w->fixed = false;
 }

@@ -22,9 +22,8 @@ void work_destroy(WorkStream* w);
 
 // Makes room for at least `needed` bytes of content, keeping the bytes
 // stored. Grows geometrically, so that a long run of single-byte writes
-// costs amortised constant time. False when the memory cannot be had, or
-// when the block is fixed (stream_fix_block) and too small; the content is
-// then as it was. The room open (capacity) grows a step at a
+// costs amortised constant time. False when the memory cannot be had; the
+// content is then as it was. The room open (capacity) grows a step at a
 // time inside the block, so that the pages a reader gave back can go under
 // each step as the writer reaches it.
 bool work_grow(WorkStream* w, size_t needed);
