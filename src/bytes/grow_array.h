@@ -38,10 +38,12 @@ struct GrowArray {
   T& operator[](size_t i) { return data[i]; }
   const T& operator[](size_t i) const { return data[i]; }
 
-  // Room for `n` values in all; false when there is no memory for it.
+  // Room for `n` values in all; false when there is no memory for it, or
+  // once the array has failed: a value taken after one that was refused
+  // would leave a hole in what it holds.
   bool reserve(size_t n) {
-    if (n <= capacity) return true;
     if (failed) return false;
+    if (n <= capacity) return true;
     size_t want = capacity < 16 ? 16 : capacity * 2;
     if (want < n) want = n;
     void* p = want > SIZE_MAX / sizeof(T) ? nullptr : memory_resize(data, want * sizeof(T));
