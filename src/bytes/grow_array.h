@@ -1,6 +1,7 @@
-// A growing array of plain values in memory of the C library's, for the
-// passes that keep more than their input and output (the layout's line and
-// its open elements). The program links no C++ runtime, so no std::vector.
+// A growing array of plain values in memory of the C library's, taken
+// through memory.h, for the passes that keep more than their input and
+// output (the layout's line and its open elements). The program links no
+// C++ runtime, so no std::vector.
 //
 // When memory runs out the array keeps what it holds, takes nothing more
 // and sets `failed`, which the pass turns into its output's error. The
@@ -10,9 +11,11 @@
 #define ZEB_BYTES_GROW_ARRAY_H_
 
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "bytes/memory.h"
 
 template <typename T>
 struct GrowArray {
@@ -24,7 +27,7 @@ struct GrowArray {
   bool failed = false;
 
   void release() {
-    std::free(data);
+    memory_free(data);
     data = nullptr;
     size = capacity = 0;
   }
@@ -35,13 +38,15 @@ struct GrowArray {
   T& operator[](size_t i) { return data[i]; }
   const T& operator[](size_t i) const { return data[i]; }
 
-  // Room for `n` values in all; false when there is no memory for it.
+  // Room for `n` values in all; false when there is no memory for it, or
+  // once the array has failed: a value taken after one that was refused
+  // would leave a hole in what it holds.
   bool reserve(size_t n) {
-    if (n <= capacity) return true;
     if (failed) return false;
+    if (n <= capacity) return true;
     size_t want = capacity < 16 ? 16 : capacity * 2;
     if (want < n) want = n;
-    void* p = want > SIZE_MAX / sizeof(T) ? nullptr : std::realloc(data, want * sizeof(T));
+    void* p = want > SIZE_MAX / sizeof(T) ? nullptr : memory_resize(data, want * sizeof(T));
     if (!p) {
       failed = true;
       return false;

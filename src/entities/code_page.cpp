@@ -8,10 +8,10 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstdlib>
 #endif
 
 #include "bytes/ascii.h"
+#include "bytes/memory.h"
 
 uint32_t code_page_from_charset(const char* charset) {
   if (!charset) return 437;
@@ -44,13 +44,13 @@ uint32_t query_code_page() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   if (!current) return 437;
   size_t length = std::strlen(current);
-  char* saved = static_cast<char*>(std::malloc(length + 1));
+  char* saved = static_cast<char*>(memory_allocate(length + 1));
   if (!saved) return 437;
   std::memcpy(saved, current, length + 1);
   uint32_t cp = 437;
   if (std::setlocale(LC_CTYPE, "")) cp = code_page_from_charset(nl_langinfo(CODESET));
   std::setlocale(LC_CTYPE, saved);
-  std::free(saved);
+  memory_free(saved);
   return cp;
 #endif
 }

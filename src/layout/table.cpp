@@ -1,11 +1,11 @@
 #include "layout/table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
 #include "bytes/ascii.h"
+#include "bytes/memory.h"
 #include "bytes/vec.h"
 #include "codepages/unicode.h"
 #include "finish/wrap_lines.h"
@@ -605,7 +605,7 @@ void table_free(Table* t) {
   for (size_t i = 0; i < t->laid.size; ++i) release(&t->laid[i]);
   t->laid.release();
   t->line.release();
-  std::free(t);
+  memory_free(t);
 }
 
 }  // namespace
@@ -628,7 +628,7 @@ Table* table_new(TablePool* pool) {
     t->incomplete = false;
     return t;
   }
-  void* memory = std::malloc(sizeof(Table));
+  void* memory = memory_allocate(sizeof(Table));
   return memory ? new (memory) Table() : nullptr;
 }
 

@@ -134,7 +134,15 @@ void end_grid(Layout& l, Table* t) {
   --l.grids_open;
   record_into(l, t->outer, l.lines.indent);
   if (t->outer) {
+    const size_t recorded = t->outer->events.size;
     record_table(t->outer, t);
+    // A flow that could not take the table has run out of memory, and so
+    // has the layout; the table, recorded nowhere, gives its memory back
+    // now.
+    if (t->outer->events.size == recorded) {
+      l.failed = true;
+      table_recycle(&l.tables, t);
+    }
     return;
   }
   play_table(t, &l.lines);

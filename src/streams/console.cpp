@@ -6,6 +6,7 @@
 
 #include "streams/file_io.h"
 #include "streams/lf_expand.h"
+#include "streams/system_calls.h"
 
 namespace {
 bool to_standard_error = false;
@@ -24,7 +25,7 @@ bool console_print(const char* format, ...) {
   char* text = small;
   if (static_cast<size_t>(len) >= sizeof small) {
     // A long file name: format again into a buffer that fits.
-    text = static_cast<char*>(std::malloc(static_cast<size_t>(len) + 1));
+    text = static_cast<char*>(system_calls->allocate(static_cast<size_t>(len) + 1));
     if (!text) return false;
     va_start(args, format);
     std::vsnprintf(text, static_cast<size_t>(len) + 1, format, args);

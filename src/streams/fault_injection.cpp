@@ -1,15 +1,19 @@
 // The testing hooks of stream_testing.h, built only into the tests, the fuzz
-// targets and the benchmark: each sets a table of system calls that passes
-// every call on to the system's own, failing or cutting some on the way.
+// targets and the benchmark: each sets a table of system calls, and one of
+// memory calls (bytes/memory.h), that pass every call on to the system's
+// own, failing or cutting some on the way.
 #include <cstddef>
 
+#include "bytes/memory.h"
 #include "streams/stream_testing.h"
 #include "streams/system_calls.h"
 #include "streams/whole_input.h"
 
 namespace {
 
-size_t allocations_to_failure = 0;  // the allocation that fails (0: none)
+// The allocation that fails (0: none), counted over both tables: the
+// stream module's and the rest of the program's.
+size_t allocations_to_failure = 0;
 size_t read_chunk_limit = 0;        // cap for files opened from now on
 size_t content_limit = 0;           // the most content a work stream may hold
 
@@ -47,9 +51,22 @@ long faulty_read(int fd, unsigned char* buffer, size_t size) {
 const SystemCalls kFaultyCalls = {faulty_allocate, faulty_allocate_zeroed, faulty_resize, faulty_open_read,
                                   faulty_read};
 
-// The faulty table stands in once any hook is used; while no hook is set it
-// passes every call on unchanged.
-void install() { system_calls = &kFaultyCalls; }
+void* faulty_memory_allocate(size_t size) { return may_allocate() ? kMemoryCalls.allocate(size) : nullptr; }
+
+void* faulty_memory_resize(void* block, size_t size) {
+  return may_allocate() ? kMemoryCalls.resize(block, size) : nullptr;
+}
+
+void memory_release(void* block) { kMemoryCalls.release(block); }
+
+const MemoryCalls kFaultyMemory = {faulty_memory_allocate, faulty_memory_resize, memory_release};
+
+// The faulty tables stand in once any hook is used; while no hook is set
+// they pass every call on unchanged.
+void install() {
+  system_calls = &kFaultyCalls;
+  memory_calls = &kFaultyMemory;
+}
 
 }  // namespace
 

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes/memory.h"
+#include "streams/content_memory.h"
 #include "streams/stream_testing.h"
+#include "streams/system_calls.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -234,6 +237,55 @@ TEST(WorkStream, OpensThatRunOutOfMemoryFailAndChangeNothing) {
 }
 
 // --- Reading operations ---------------------------------------------------
+
+// The hook counts the stream module's allocations and those of the rest of
+// the program (bytes/memory.h) in one sequence: whichever kind the n-th is,
+// that one fails, and only that one.
+TEST(FailAllocation, CountsTheStreamModuleAndTheRestOfTheProgramAsOne) {
+  struct Kind {
+    const char* what;
+    bool (*allocates)();  // one allocation, given back at once; false when it failed
+  } const kinds[] = {
+      {"memory_allocate", [] {
+         void* p = memory_allocate(24);
+         memory_free(p);
+         return p != nullptr;
+       }},
+      {"a stream's allocate", [] {
+         void* p = system_calls->allocate(24);
+         std::free(p);
+         return p != nullptr;
+       }},
+      {"memory_resize", [] {
+         void* p = memory_resize(nullptr, 24);
+         memory_free(p);
+         return p != nullptr;
+       }},
+      {"a stream's allocate_zeroed", [] {
+         void* p = system_calls->allocate_zeroed(24);
+         std::free(p);
+         return p != nullptr;
+       }},
+      {"a work stream's content", [] {
+         size_t capacity = 0;
+         unsigned char* p = system_calls->resize_content(nullptr, &capacity, 0, 24);
+         content_free(p, capacity);
+         return p != nullptr;
+       }},
+  };
+  constexpr size_t kCount = sizeof kinds / sizeof kinds[0];
+  for (size_t n = 1; n <= kCount + 1; ++n) {
+    stream_fail_allocation(n);
+    for (size_t i = 0; i < kCount; ++i)
+      EXPECT_EQ(kinds[i].allocates(), i + 1 != n) << kinds[i].what << " as allocation " << i + 1 << ", failing " << n;
+    // Past the end of the sequence, the failure is still to come.
+    EXPECT_EQ(stream_fail_allocation(0), n <= kCount ? 0u : 1u) << "failing " << n;
+  }
+  // What is left counts the allocations of both kinds made so far.
+  stream_fail_allocation(10);
+  for (const Kind& k : kinds) EXPECT_TRUE(k.allocates()) << k.what;
+  EXPECT_EQ(stream_fail_allocation(0), 10 - kCount);
+}
 
 TEST(StreamUnget, TwoBytesComeBackLastInFirstOut) {
   put_work_stream("__unget__", "z");
