@@ -114,11 +114,12 @@ struct Converted {
   std::string links;
 };
 
-// Keeps what passes 1 and 2 wrote while their work streams still hold it.
+// Keeps what passes 1 and 2 wrote while their work streams still hold it
+// (under --web step 1 reads the page into a document, and writes none).
 void keep_early_output(void* context, size_t step, const char* written) {
   Converted* c = static_cast<Converted*>(context);
   if (step == 0) c->scrubbed = contents(written);
-  if (step == 1) c->markup = contents(written);
+  if (step == 1 && written) c->markup = contents(written);
 }
 
 // One run of the product's pipeline from `file1` (open for reading) into

@@ -21,6 +21,9 @@ enum ByteClass : unsigned char {
   kDigit = 16,      // '0' to '9'
 };
 
+// Columns a TAB advances to the next multiple of, on a console.
+constexpr unsigned kTabStop = 8;
+
 constexpr std::array<unsigned char, 256> make_byte_classes() {
   std::array<unsigned char, 256> c{};
   for (int b = 0x09; b <= 0x0D; ++b) c[b] |= kAsciiSpace;

@@ -5,7 +5,7 @@
 #include "bytes/ascii.h"
 #include "encoding/encoding_labels.h"
 #include "finish/wrap_lines.h"
-#include "layout/lines.h"
+#include "web/width.h"
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
 #include "layout/web_layout.h"
+#include "web/document.h"
 #include "markup/markup_pass.h"
-#include "markup/web_markup.h"
+#include "markup/web_reader.h"
+#include "streams/appender.h"
 #include "streams/console.h"
 #include "streams/whole_input.h"
 
@@ -36,12 +38,9 @@ struct Reading {
   Encoding encoding;
 };
 
-void markup_pass(Stream* in, Stream* out, const Reading& r) {
-  if (r.plan.web) strip_markup_web(in, out, r.link_stream);
-  else strip_markup(in, out, r.link_stream);
-}
+void markup_pass(Stream* in, Stream* out, const Reading& r) { strip_markup(in, out, r.link_stream); }
 void entity_pass(Stream* in, Stream* out, const Reading& r) {
-  decode_entities(in, out, r.code_page, r.encoding, r.plan.web, r.plan.utf8);
+  decode_entities(in, out, r.code_page, r.encoding, r.plan.utf8);
 }
 void trim_pass(Stream* in, Stream* out, const Reading& r) {
   if (r.plan.utf8) trim_utf8_line_ends(in, out);
@@ -50,7 +49,6 @@ void trim_pass(Stream* in, Stream* out, const Reading& r) {
 void leading_pass(Stream* in, Stream* out, const Reading&) { drop_leading_breaks(in, out); }
 void squeeze_pass(Stream* in, Stream* out, const Reading&) { squeeze_blank_lines(in, out); }
 void wrap_pass(Stream* in, Stream* out, const Reading& r) { wrap_lines(in, out, r.plan.wrap_width, r.plan.utf8); }
-void layout_pass(Stream* in, Stream* out, const Reading& r) { lay_out_web(in, out, r.plan.wrap_width, r.plan.utf8); }
 
 // One of passes 2 to 6, or the wrapping step: the work stream it writes
 // (null: file2) and the one it reads, with their modes. Its hand-over opens
@@ -84,12 +82,6 @@ constexpr Step kWrappedEnd[] = {
     {nullptr, nullptr, "__tmp3__", "r type=memory", kNotFound, wrap_pass},
 };
 
-// Under --web the layout step takes the place of passes 4 to 6 and of the
-// wrapping step: it writes file2 from what the entity pass wrote.
-constexpr Step kWebEnd[] = {
-    {nullptr, nullptr, "__tmpc__", "rb type=memory", kNotFound, layout_pass},
-};
-
 constexpr char kNotCreated[] = "\n %s could not be created";
 constexpr char kNotWritten[] = "\n %s could not be written";
 
@@ -121,6 +113,15 @@ bool end_pass(Handles& h, Stream*& out, const char* read_name) {
   return written;
 }
 
+// The link file is complete once the markup step has ended: closes it. 0,
+// or the status of fail_run() when not every byte reached it.
+int close_links(Handles& h, const RunFiles& files) {
+  if (!h.link_stream) return 0;
+  bool link_written = close_written(h.link_stream);
+  h.link_stream = nullptr;
+  return link_written ? 0 : fail_run(kNotWritten, files.name3);
+}
+
 // Opens the streams of a step: first the work stream it writes, then the
 // one it reads, and gives the written one room for what the read one holds.
 // 0 when both are open; otherwise the status of fail_run(), with the message
@@ -147,6 +148,97 @@ void decide_reading(Reading& r, Stream* markup_input) {
   r.code_page = r.plan.code_page != 0 ? r.plan.code_page : query_code_page();
   r.encoding = r.plan.encoding;
   if (r.plan.detect_encoding) r.encoding = detect_encoding(stream_view_whole(markup_input));
+}
+
+// --- Under --web -------------------------------------------------------
+//
+// The page is read once into a document, which stands where "__tmp__"
+// stands in the passes (its memory running out is told in that name's
+// message); the link file is written from it; the layout writes the lines
+// to "__tmpc__", and the last step hands them to file2, so that a run that
+// fails writes nothing there.
+
+void watch_started(const PipelineWatch* watch, size_t step);
+void watch_ended(const PipelineWatch* watch, size_t step, const char* written);
+
+constexpr char kDocumentName[] = "__tmp__";
+constexpr char kLinesName[] = "__tmpc__";
+
+// Writes the document's links to file3 and closes it: 0, or the status of
+// fail_run().
+int write_links(Handles& h, const RunFiles& files, const Document& doc) {
+  if (!h.link_stream) return 0;
+  if (doc.links.size != 0) stream_put_bytes(h.link_stream, doc.links.data, doc.links.size);
+  return close_links(h, files);
+}
+
+// Copies a work stream open for reading to file2, giving its memory back
+// behind.
+void copy_to_file2(Stream* in_stream, Stream* out_stream) {
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  for (const unsigned char* p = in.bytes.begin(); p < in.bytes.end();) {
+    size_t left = static_cast<size_t>(in.bytes.end() - p);
+    size_t n = left < kTextPiece ? left : kTextPiece;
+    append_bytes(&out, p, n);
+    p += n;
+    whole_input_passed(&in, p);
+  }
+  appender_close(&out);
+}
+
+int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineWatch* watch) {
+  // The reader.
+  h.in_stream = stream_open("__null_tmp__", "rb type=memory");
+  if (!h.in_stream) return fail_run("\n %s could not be opened", "__null_tmp__");
+  stream_release_behind(h.in_stream);
+  decide_reading(reading, h.in_stream);
+  watch_started(watch, 1);
+  Document doc;
+  const TextForm form{reading.code_page, reading.encoding, reading.plan.utf8};
+  bool read = read_web_document(h.in_stream, form, h.link_stream != nullptr, &doc);
+  stream_close(h.in_stream);
+  h.in_stream = nullptr;
+  stream_discard_content("__null_tmp__");
+  if (!read) {
+    document_release(&doc);
+    return fail_run(kNotWritten, kDocumentName);
+  }
+  if (int status = write_links(h, files, doc)) {
+    document_release(&doc);
+    return status;
+  }
+  watch_ended(watch, 1, nullptr);
+
+  // The layout.
+  h.out_stream = stream_open(kLinesName, "wb type=memory");
+  if (!h.out_stream) {
+    document_release(&doc);
+    return fail_run(kNotCreated, kLinesName);
+  }
+  reserve_from(h.out_stream, doc.text.size + doc.text.size / 8);
+  watch_started(watch, 2);
+  Appender out;
+  appender_open(&out, h.out_stream);
+  bool laid_out = lay_out_web(doc, &out, reading.plan.wrap_width, reading.plan.utf8);
+  appender_close(&out);
+  document_release(&doc);
+  bool written = close_written(h.out_stream) && laid_out;
+  h.out_stream = nullptr;
+  if (!written) return fail_run(kNotWritten, kLinesName);
+  watch_ended(watch, 2, kLinesName);
+
+  // The lines to file2.
+  h.in_stream = stream_open(kLinesName, "rb type=memory");
+  if (!h.in_stream) return fail_run(kNotFound, kLinesName);
+  stream_release_behind(h.in_stream);
+  watch_started(watch, 3);
+  copy_to_file2(h.in_stream, h.final_stream);
+  if (!end_pass(h, h.final_stream, kLinesName)) return fail_run(kNotWritten, files.name2);
+  watch_ended(watch, 3, nullptr);
+  stream_remove_work(kDocumentName);
+  return 0;
 }
 
 void watch_started(const PipelineWatch* watch, size_t step) {
@@ -180,21 +272,19 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
   if (!written) return fail_run(kNotWritten, "__null_tmp__");
   watch_ended(watch, 0, "__null_tmp__");
 
+  Reading reading{plan, h.link_stream, 0, Encoding::kRaw};
+  if (plan.web) return run_web(h, files, reading, watch);
+
   // Passes 2 to 6, each reading the work stream that the one before wrote,
-  // and the wrapping step when one is asked for; under --web passes 2 and 3
-  // and the layout step.
+  // and the wrapping step when one is asked for.
   const Step* steps[kStepCount + 1];
   size_t count = 0;
-  const size_t shared = plan.web ? 2 : kStepCount - 1;
-  for (size_t i = 0; i < shared; ++i) steps[count++] = &kSteps[i];
-  if (plan.web) {
-    steps[count++] = &kWebEnd[0];
-  } else if (plan.wrap_width == 0) {
+  for (size_t i = 0; i < kStepCount - 1; ++i) steps[count++] = &kSteps[i];
+  if (plan.wrap_width == 0) {
     steps[count++] = &kSteps[kStepCount - 1];
   } else {
     for (const Step& step : kWrappedEnd) steps[count++] = &step;
   }
-  Reading reading{plan, h.link_stream, 0, Encoding::kRaw};
   for (size_t i = 0; i < count; ++i) {
     const Step& step = *steps[i];
     if (int status = hand_over(h, step)) return status;
@@ -203,12 +293,8 @@ int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch
     step.run(h.in_stream, step.write_name ? h.out_stream : h.final_stream, reading);
     if (!end_pass(h, step.write_name ? h.out_stream : h.final_stream, step.read_name))
       return fail_run(kNotWritten, step.write_name ? step.write_name : files.name2);
-    // The link file is complete once the markup pass has run.
-    if (&step == &kSteps[0] && h.link_stream) {
-      bool link_written = close_written(h.link_stream);
-      h.link_stream = nullptr;
-      if (!link_written) return fail_run(kNotWritten, files.name3);
-    }
+    if (&step == &kSteps[0])
+      if (int status = close_links(h, files)) return status;
     watch_ended(watch, i + 1, step.write_name);
   }
 

@@ -49,7 +49,8 @@ struct RunFiles {
 // first byte and `ended` once it has ended and its output is closed, with
 // the pass's number in the run (0 for pass 1) and the name of the work
 // stream it wrote, which still holds every byte then (null for the pass that
-// writes file2). Either may be null.
+// writes file2). Either may be null. A run that is watched runs its passes
+// one after the other, also under --web.
 struct PipelineWatch {
   void (*started)(void* context, size_t step);
   void (*ended)(void* context, size_t step, const char* written);
@@ -63,6 +64,14 @@ struct PipelineWatch {
 // it opened are closed then, and "__tmp__" is removed. On any failure prints
 // the one message that names it (on the console, see streams/console.h),
 // closes every Stream of the process and returns 1.
+//
+// Under --web the steps after pass 1 are the reader (step 1), which reads
+// "__null_tmp__" into a document and writes the link file from it, the
+// layout (step 2), which writes "__tmpc__", and the step that writes
+// "__tmpc__" to file2 (step 3); the reader writes no work stream, and its
+// watcher is told null. Memory that runs out for the document is told as
+// " __tmp__ could not be written", for the lines as " __tmpc__ could not be
+// written", and file2 is then left as it was opened.
 int run_pipeline(const RunPlan& plan, const RunFiles& files, const PipelineWatch* watch = nullptr);
 
 // Ends a run that failed before the pipeline: prints `message`, a format

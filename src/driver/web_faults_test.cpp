@@ -123,8 +123,7 @@ class WebAllocationFaults : public ::testing::TestWithParam<Page> {
   TempDir tmp_;
 };
 
-// Off until the new --web path is in: today's layout crashes or loses text under it.
-TEST_P(WebAllocationFaults, DISABLED_EveryAllocationFailsCleanlyOrCostsNothing) {
+TEST_P(WebAllocationFaults, EveryAllocationFailsCleanlyOrCostsNothing) {
   write_file(tmp_.path("page.html"), GetParam().html);
   for (const std::vector<std::string>& options : kOptions) {
     for (bool with_links : {false, true}) {

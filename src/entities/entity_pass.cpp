@@ -12,8 +12,6 @@
 #include "codepages/windows_1252.h"
 #include "encoding/utf8.h"
 #include "entities/entity_tables.h"
-#include "entities/web_reference.h"
-#include "layout/web_commands.h"
 #include "streams/appender.h"
 #include "streams/whole_input.h"
 
@@ -125,37 +123,24 @@ const unsigned char* decode_reference(const PaddedBytes& page, const unsigned ch
 }
 
 // How the text is written: for a code page (437 or 850, as table_page reads
-// `code_page`) or in UTF-8, and with or without --web's rules.
+// `code_page`) or in UTF-8.
 struct TextForm {
   uint32_t code_page;
-  bool web;
   bool utf8;
-  unsigned char no_break_byte;  // the byte of the no-break space in the code page
 };
 
-// The bytes of a character. Under --web the soft hyphen and the zero-width
-// space are places where a line may break, and the no-break space one where
-// it may not, which the layout step is told with commands (the last with the
-// bytes that show it: one byte of the code page, or its two in UTF-8).
+// The bytes of a character.
 inline Spelling character_spelling(uint32_t code_point, const TextForm& form) {
-  if (form.web) {
-    if (code_point == 0xAD) return Spelling{2, {kCommand, kSoftHyphen, 0, 0}};
-    if (code_point == 0x200B) return Spelling{2, {kCommand, kZeroWidthSpace, 0, 0}};
-    if (code_point == 0xA0) {
-      if (form.utf8) return Spelling{4, {kCommand, kNoBreakSpace, 0xC2, 0xA0}};
-      return Spelling{3, {kCommand, kNoBreakSpace, form.no_break_byte, 0}};
-    }
-  }
-  if (form.utf8) return utf8_spelling(code_point, form.web);
-  return code_point_spelling(code_point, form.code_page, form.web);
+  if (form.utf8) return utf8_spelling(code_point, false);
+  return code_point_spelling(code_point, form.code_page, false);
 }
 
 // The bytes of the characters from 0x80 up, for a decoding pass.
 struct CharacterReader {
   Encoding encoding;
   TextForm form;
-  // UTF-8 read and written, without --web: a well-formed character is
-  // copied as it is, but a byte order mark.
+  // UTF-8 read and written: a well-formed character is copied as it is,
+  // but a byte order mark.
   bool copy_utf8;
   Spelling windows_1252[128];  // bytes 0x80..0xFF
 };
@@ -163,7 +148,7 @@ struct CharacterReader {
 void set_up_reader(CharacterReader* r, Encoding encoding, const TextForm& form) {
   r->encoding = encoding;
   r->form = form;
-  r->copy_utf8 = encoding == Encoding::kUtf8 && form.utf8 && !form.web;
+  r->copy_utf8 = encoding == Encoding::kUtf8 && form.utf8;
   if (encoding == Encoding::kWindows1252)
     for (int b = 0x80; b <= 0xFF; ++b)
       r->windows_1252[b - 0x80] = character_spelling(windows_1252_code_point(static_cast<unsigned char>(b)), form);
@@ -204,59 +189,54 @@ const unsigned char* decode_characters(const unsigned char* p, const unsigned ch
 inline vec::Lanes amp_or_high_lanes(vec::Bytes v) { return vec::any(vec::eq(v, '&'), vec::in_range(v, 0x80, 0xFF)); }
 inline bool is_amp_or_high(unsigned char c) { return c == '&' || c >= 0x80; }
 
-// Under `web`: the reference at `amp` as browsers read it, written as the
-// bytes of its code points; an '&' that starts none is written as it is.
-// Returns where the input goes on. A carriage return written as a reference
-// ("&#13;", common in generated pages right after a tag) is shown by
-// browsers as a space, never as a line break: it is written as a space,
-// where its own byte would become a line break in the passes after this.
-const unsigned char* decode_web_reference(const unsigned char* amp, const unsigned char* end, const TextForm& form,
-                                          Appender* out) {
-  WebReference ref = read_web_reference(amp, end, false);
-  if (ref.length == 0) {
-    append_byte(out, '&');
-    return amp + 1;
-  }
-  for (size_t i = 0; i < ref.count; ++i) {
-    uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
-    append_spelling(out, character_spelling(code_point, form));
-  }
-  return amp + ref.length;
-}
+// Everything the decoding of a page needs, set up once.
+struct ReferenceDecoder {
+  EntityTables tables;
+  TextForm form;
+  bool decoding;  // the bytes from 0x80 up are read as characters
+  CharacterReader reader;
+};
 
-}  // namespace
-
-void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool web,
-                     bool utf8) {
+void set_up_decoder(ReferenceDecoder* d, uint32_t code_page, Encoding encoding, bool utf8) {
   // UTF-8 is written with the 437 tables' references.
   if (utf8) code_page = 437;
-  const EntityTables tables = table_page(code_page) == TablePage::k850
-                                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
-                                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
-  const TextForm form{code_page, web, utf8, code_point_spelling(0xA0, code_page, true).bytes[0]};
-  const bool decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
-  CharacterReader reader;
-  if (decoding) set_up_reader(&reader, encoding, form);
-  WholeInput in = stream_take_whole(in_stream);
-  Appender out;
-  appender_open(&out, out_stream);
-  const PaddedBytes page = in.bytes;  // a copy that the calls below cannot change
+  d->tables = table_page(code_page) == TablePage::k850
+                  ? EntityTables{&named_index_850, &decimal_index_850, &hex_index_850, false}
+                  : EntityTables{&named_index_437, &decimal_index_437, &hex_index_437, utf8};
+  d->form = TextForm{code_page, utf8};
+  d->decoding = encoding == Encoding::kUtf8 || encoding == Encoding::kWindows1252;
+  if (d->decoding) set_up_reader(&d->reader, encoding, d->form);
+}
+
+// Decodes `page`, the whole of `in`, whose memory goes back behind the
+// decoding.
+void decode_page(const ReferenceDecoder& d, const PaddedBytes page, Appender* out, WholeInput* in) {
   const unsigned char* p = page.begin();
   const unsigned char* const end = page.end();
   while (p < end) {
     size_t block = static_cast<size_t>(end - p) < kCopyStretch ? static_cast<size_t>(end - p) : kCopyStretch;
     // Plain text runs to the next '&', and when decoding to the next byte
     // from 0x80 up too.
-    size_t plain = decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
-    append_input(&out, page.part(p, p + plain));
+    size_t plain = d.decoding ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_byte(p, block, '&');
+    append_input(out, page.part(p, p + plain));
     p += plain;
     if (plain < block) {
-      if (*p != '&') p = decode_characters(p, end, reader, &out);
-      else if (web) p = decode_web_reference(p, end, form, &out);
-      else p = decode_reference(page, p, tables, &out);
+      if (*p != '&') p = decode_characters(p, end, d.reader, out);
+      else p = decode_reference(page, p, d.tables, out);
     }
-    whole_input_passed(&in, p);
+    whole_input_passed(in, p);
   }
+}
+
+}  // namespace
+
+void decode_entities(Stream* in_stream, Stream* out_stream, uint32_t code_page, Encoding encoding, bool utf8) {
+  ReferenceDecoder d;
+  set_up_decoder(&d, code_page, encoding, utf8);
+  WholeInput in = stream_take_whole(in_stream);
+  Appender out;
+  appender_open(&out, out_stream);
+  decode_page(d, in.bytes, &out, &in);
   // The output always ends with one extra line feed, also for empty input.
   append_byte(&out, '\n');
   appender_close(&out);

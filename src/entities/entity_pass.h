@@ -1,7 +1,5 @@
 // Pass 3: replaces character references ("&amp", "&#233", "&#XE9", with or
-// without ';') by one byte of the active code page; with `web`, every
-// reference that browsers of today read, by the bytes of its characters;
-// with `utf8`, by UTF-8.
+// without ';') by one byte of the active code page; with `utf8`, by UTF-8.
 #ifndef ZEB_ENTITIES_ENTITY_PASS_H_
 #define ZEB_ENTITIES_ENTITY_PASS_H_
 
@@ -19,23 +17,15 @@
 // code_point_spelling gives it (a malformed UTF-8 sequence as one '?' per
 // maximal subpart); any other value copies them as they are.
 //
-// References are read the same whatever the encoding. Without `web` they are
-// those of the code page's tables, each one byte. With `web` they are every
-// one that browsers of today read (read_web_reference in
-// entities/web_reference.h, in text), each code point written as
-// code_point_spelling spells it under --web, so that "&mdash;", "&#8212;",
-// "&#151;" and a decoded em dash give the same bytes; an '&' that starts no
-// reference, and what follows it, is copied as it is. Under `web` the soft
-// hyphen and the zero-width space, decoded or referred to, become the
-// layout's commands for them (layout/web_commands.h), which pass through as
-// they are, and so does the no-break space, with the bytes that show it.
+// References are read the same whatever the encoding: those of the code
+// page's tables, each one byte.
 //
 // With `utf8` (--to=utf-8) the text is written in UTF-8 and the code page
-// is 437 whatever `code_page` says: a decoded character, or under `web` a
-// reference's, is written as utf8_spelling spells it (itself; a malformed
-// UTF-8 sequence as U+FFFD), and without `web` each byte a reference's table
-// gives as utf8_of_437_byte spells it (the sign the byte shows in code page
-// 437). Bytes that are not decoded are copied as they are.
-void decode_entities(Stream* in, Stream* out, uint32_t code_page, Encoding encoding, bool web, bool utf8 = false);
+// is 437 whatever `code_page` says: a decoded character is written as
+// utf8_spelling spells it (itself; a malformed UTF-8 sequence as U+FFFD),
+// and each byte a reference's table gives as utf8_of_437_byte spells it (the
+// sign the byte shows in code page 437). Bytes that are not decoded are
+// copied as they are.
+void decode_entities(Stream* in, Stream* out, uint32_t code_page, Encoding encoding, bool utf8 = false);
 
 #endif  // ZEB_ENTITIES_ENTITY_PASS_H_

@@ -21,7 +21,6 @@ using namespace std::string_view_literals;
 // How the pass reads the text besides its references.
 struct TextReading {
   Encoding encoding = Encoding::kRaw;
-  bool web = false;
   bool utf8 = false;  // --to=utf-8
 };
 
@@ -39,7 +38,7 @@ std::string decode(std::string_view input, uint32_t code_page, std::string_view 
   Stream* out = stream_open("__test_out__", "wb type=memory");
   Stream* in = stream_open("__test_in__", "rb type=memory");
   if (release) stream_release_behind(in);
-  decode_entities(in, out, code_page, reading.encoding, reading.web, reading.utf8);
+  decode_entities(in, out, code_page, reading.encoding, reading.utf8);
   EXPECT_FALSE(stream_has_error(in));
   stream_close(in);
   stream_close(out);
@@ -191,109 +190,9 @@ TEST(DecodeEntities, Cases) {
   }
 }
 
-const TextReading kWeb = {Encoding::kRaw, true};
 
-// With `web`: every reference that browsers read, each code point written as
-// the code page spells it; what is no reference stays exactly as it is.
-const PassCase kWebCases[] = {
-    {""sv, ""sv, ""sv},
-    {"a & b && c&"sv, "a & b && c&"sv, ""sv},
-    {"&bogus; &Amp; &#; &#x; &#xg &hellip"sv, "&bogus; &Amp; &#; &#x; &#xg &hellip"sv, ""sv},
-    {"&amp;lt; &amp &AMP; &lt&gt;"sv, "&lt; & & <>"sv, ""sv},
-    // One sign, three ways to write it, the same bytes.
-    {"&mdash;&#8212;&#x2014&#151;"sv, "\xC4\xC4\xC4\xC4"sv, ""sv},
-    {"&rsquo;&#8217;&#146;"sv, "'''"sv, ""sv},
-    {"&eacute;&eacute&#233;&#xE9"sv, "\x82\x82\x82\x82"sv, ""sv},
-    // Signs that the tables give as a control byte or a stand-in space: the
-    // chart's byte, else a transliteration, else '?'.
-    {"&copy;&#169;"sv, "(c)(c)"sv, "\xB8\xB8"sv},
-    {"&frac34;&frac34"sv, "3/43/4"sv, "\xF3\xF3"sv},
-    {"&para;&#182;&sect;&#xA7;"sv, "PPSS"sv, "\xF4\xF4\xF5\xF5"sv},
-    {"&reg;&sup3;&sup1;&times;&curren;"sv, "(R)^3^1x?"sv, "\xA9\xFC\xFB\x9E\xCF"sv},
-    {"&uml;&macr;&cedil;&THORN;&thorn;"sv, "\"-,THth"sv, "\xF9\xEE\xF7\xE8\xE7"sv},
-    {"&frac12;&frac14;"sv, "\xAB\xAC"sv, ""sv},
-    {"&boxh;&block;"sv, "\xC4\xDB"sv, ""sv},
-    // Spelled with several bytes, or two code points.
-    {"&hellip;&euro;&#128;&trade;"sv, "...EUREURTM"sv, ""sv},
-    {"&fjlig;"sv, "fj"sv, ""sv},
-    // What the code page lacks, and what no character is.
-    {"&check;&#x1F600;&#1000;"sv, "???"sv, ""sv},
-    {"&#0;&#x110000;&#xD800;&#99999999999999999999;"sv, "????"sv, ""sv},
-    // Older names inside words; digits only as far as they go.
-    {"&notit; &ampere; &#65abc; &#x41g"sv, "\xAAit; &ere; Aabc; Ag"sv, ""sv},
-    // Controls: TAB and LF themselves, the form feed a space (white space,
-    // as a carriage return, which browsers show as a space), the others '?'.
-    {"&#9;&#10;&#1;&#x1F;&#x7F;&#12;"sv, "\t\n??? "sv, ""sv},
-    {"a&#13;b&#xD&#13"sv, "a b  "sv, ""sv},
-};
 
-TEST(DecodeEntities, WebCases) {
-  for (const PassCase& c : kWebCases) {
-    for (uint32_t code_page : {437u, 850u}) {
-      std::string want = std::string(code_page == 850 && !c.out_850.empty() ? c.out_850 : c.out_437) + "\n";
-      for (std::string_view after : kBytesAfter) {
-        std::string got = decode(c.input, code_page, after, false, kWeb);
-        EXPECT_EQ(want, got) << "input " << show_bytes(c.input) << ", code page " << code_page << ", then "
-                             << show_bytes(after.substr(0, 4)) << ": " << show_bytes(got);
-      }
-    }
-  }
-}
 
-// Every code that the decimal tables hold gives the same bytes with `web`,
-// in decimal and in hexadecimal form, as its decimal reference gives without,
-// where that is a printable byte: the web reader's numbers, its windows-1252
-// signs for 146 to 151 and the spelling of their code points all lead back
-// to the table's byte. The rows of control bytes and stand-in spaces are
-// the cases above.
-TEST(DecodeEntities, WebNumbersGiveWhatTheDecimalTablesGive) {
-  for (uint32_t code_page : {437u, 850u}) {
-    std::string decimal, hex, unprintable;
-    for (int code = 1; code <= 255; ++code) {
-      std::string text = "&#" + std::to_string(code) + ";";
-      std::string table = decode(text, code_page);
-      if (table == text + "\n") continue;        // not in the table
-      if (code == 160 || code == 173) continue;  // the layout's commands under web, below
-      unsigned char byte = static_cast<unsigned char>(table[0]);
-      if ((byte < 0x20 && byte != '\t' && byte != '\n') || (byte == ' ' && code != ' ')) {
-        unprintable += text;
-        continue;
-      }
-      decimal += "<" + text + ">";
-      char h[16];
-      std::snprintf(h, sizeof h, "<&#x%x;>", static_cast<unsigned>(code));
-      hex += h;
-    }
-    ASSERT_GT(decimal.size(), 0u);
-    std::string want = decode(decimal, code_page);
-    EXPECT_EQ(want, decode(decimal, code_page, {}, false, kWeb)) << "code page " << code_page;
-    EXPECT_EQ(want, decode(hex, code_page, {}, false, kWeb)) << "code page " << code_page;
-    // What the web writes for the others has no control byte and no space.
-    std::string web = decode(unprintable, code_page, {}, false, kWeb);
-    web.pop_back();
-    for (char c : web) EXPECT_TRUE(c != ' ' && static_cast<unsigned char>(c) >= 0x20) << show_bytes(web);
-    EXPECT_EQ(code_page == 437 ? "&#164;&#167;&#168;&#169;&#174;&#175;&#179;&#182;&#184;&#185;&#190;&#222;&#254;"
-                               : "&#167;&#182;&#184;",
-              unprintable)
-        << "code page " << code_page;
-  }
-}
-
-// Under web the no-break space, the soft hyphen and the zero-width space tell
-// the layout where a line may or may not break, however they are written.
-TEST(DecodeEntities, WebBreakCharactersBecomeLayoutCommands) {
-  const std::string nbsp437 = std::string("\0~", 2) + decode("&#160;", 437).substr(0, 1);
-  const std::string shy = std::string("\0-", 2), zwsp = std::string("\0_", 2);
-  EXPECT_EQ(decode("a&nbsp;b&#xA0;c", 437, {}, false, kWeb), "a" + nbsp437 + "b" + nbsp437 + "c\n");
-  EXPECT_EQ(decode("a&shy;b&#173;c", 437, {}, false, kWeb), "a" + shy + "b" + shy + "c\n");
-  EXPECT_EQ(decode("a&#x200B;b", 850, {}, false, kWeb), "a" + zwsp + "b\n");
-  EXPECT_EQ(decode("a\xC2\xAD" "b\xE2\x80\x8B" "c\xC2\xA0", 437, {}, false, {Encoding::kUtf8, true}),
-            "a" + shy + "b" + zwsp + "c" + nbsp437 + "\n");
-  EXPECT_EQ(decode("a\xAD" "b\xA0", 437, {}, false, {Encoding::kWindows1252, true}), "a" + shy + "b" + nbsp437 + "\n");
-  // Without web they are bytes of the code page, as they always were.
-  EXPECT_EQ(decode("&shy;&#173;&#160;\xC2\xAD\xC2\xA0", 437, {}, false, {Encoding::kUtf8, false}).find('\0'),
-            std::string::npos);
-}
 
 TEST(DecodeEntities, EveryCodePageBut850UsesThe437Tables) {
   const std::string_view input = "&cent;&frac34;&#164;"sv;
@@ -415,34 +314,6 @@ TEST(DecodeEntities, Utf8AndWindows1252TwinsAgree) {
   }
 }
 
-// With `web`, a reference and the character it stands for, decoded from the
-// page, give the same bytes: every code point below U+3000 as a number
-// against its UTF-8 form, 128 to 159 against windows-1252's bytes there,
-// and a few names.
-TEST(DecodeEntities, WebReferencesGiveWhatTheDecodedCharacterGives) {
-  std::string numbers, characters, c1_numbers, c1_bytes;
-  for (uint32_t cp = 0xA0; cp < 0x3000; ++cp) {
-    numbers += "<&#" + std::to_string(cp) + ";>";
-    characters += "<" + utf8(cp) + ">";
-  }
-  for (int b = 0x80; b <= 0x9F; ++b) {
-    c1_numbers += "<&#" + std::to_string(b) + ";>";
-    c1_bytes += "<" + std::string(1, static_cast<char>(b)) + ">";
-  }
-  const std::string names = "&mdash;&hellip;&eacute;&euro;&rsquo;&ldquo;&trade;&copy;&nbsp;&frac34;&Scaron;";
-  const std::string named = "\xE2\x80\x94\xE2\x80\xA6\xC3\xA9\xE2\x82\xAC\xE2\x80\x99\xE2\x80\x9C"
-                            "\xE2\x84\xA2\xC2\xA9\xC2\xA0\xC2\xBE\xC5\xA0";
-  const TextReading utf8_web = {Encoding::kUtf8, true}, windows_1252_web = {Encoding::kWindows1252, true};
-  for (uint32_t code_page : {437u, 850u}) {
-    EXPECT_EQ(decode(characters, code_page, {}, false, utf8_web), decode(numbers, code_page, {}, false, utf8_web))
-        << "code page " << code_page;
-    EXPECT_EQ(decode(c1_bytes, code_page, {}, false, windows_1252_web),
-              decode(c1_numbers, code_page, {}, false, windows_1252_web))
-        << "code page " << code_page;
-    std::string got = decode(names, code_page, {}, false, utf8_web);
-    EXPECT_EQ(decode(named, code_page, {}, false, utf8_web), got) << "code page " << code_page << ": " << show_bytes(got);
-  }
-}
 
 TEST(DecodeEntities, DecodingCases) {
   constexpr Encoding U = Encoding::kUtf8, W = Encoding::kWindows1252, R = Encoding::kRaw;
@@ -485,38 +356,29 @@ TEST(DecodeEntities, DecodingCases) {
 
 namespace {
 
-// --to=utf-8: a decoded character, and under web a reference's, as itself;
-// without web a reference's table byte as the sign it shows in code page
-// 437. The code page asked for changes nothing.
+// --to=utf-8: a decoded character as itself; a reference's table byte as
+// the sign it shows in code page 437. The code page asked for changes nothing.
 TEST(DecodeEntities, Utf8Cases) {
   constexpr Encoding U = Encoding::kUtf8, W = Encoding::kWindows1252, R = Encoding::kRaw;
-  const std::string nbsp = std::string("\0~\xC2\xA0", 4), shy = std::string("\0-", 2);
   struct Case {
     TextReading reading;
     std::string_view input;
     std::string out;  // without the final line feed
   } const cases[] = {
-      // Without web: the 437 tables' bytes as 437 shows them.
-      {{R, false, true}, "&eacute;&#233;&#xE9;&para;&sect;&copy;&frac12;&bogus;"sv,
+      // The 437 tables' bytes as 437 shows them.
+      {{R, true}, "&eacute;&#233;&#xE9;&para;&sect;&copy;&frac12;&bogus;"sv,
        "\xC3\xA9\xC3\xA9\xC3\xA9\xC2\xB6\xC2\xA7 \xC2\xBD&bogus;"},
-      {{R, false, true}, "&#151;&#x2014;&nbsp;&#9;"sv, "\xE2\x94\x80&#X2014; \t"},
+      {{R, true}, "&#151;&#x2014;&nbsp;&#9;"sv, "\xE2\x94\x80&#X2014; \t"},
       // Bytes not decoded are copied.
-      {{R, false, true}, "Caf\xC3\xA9 \xE9"sv, "Caf\xC3\xA9 \xE9"},
+      {{R, true}, "Caf\xC3\xA9 \xE9"sv, "Caf\xC3\xA9 \xE9"},
       // Decoded characters as themselves; a byte order mark goes, a
       // malformed sequence is U+FFFD.
-      {{U, false, true}, "\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80 \xC2\xA0\xC2\xAD \xC2\x85"sv,
+      {{U, true}, "\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80 \xC2\xA0\xC2\xAD \xC2\x85"sv,
        "Caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80 \xC2\xA0\xC2\xAD \xC2\x85"},
-      {{U, false, true}, "\xC3(\xE2\x80\xFF&amp;\xED\xA0\x80"sv,
+      {{U, true}, "\xC3(\xE2\x80\xFF&amp;\xED\xA0\x80"sv,
        "\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD&\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {{W, false, true}, "\x93Quote\x94 \x80 \xE9 \x81 \xA0"sv,
+      {{W, true}, "\x93Quote\x94 \x80 \xE9 \x81 \xA0"sv,
        "\xE2\x80\x9CQuote\xE2\x80\x9D \xE2\x82\xAC \xC3\xA9 \xC2\x81 \xC2\xA0"},
-      // With web: every reference as its character; the layout's commands;
-      // control characters '?'.
-      {{R, true, true}, "&copy;&para;&mdash;&#x1F600;&check;&#128;"sv,
-       "\xC2\xA9\xC2\xB6\xE2\x80\x94\xF0\x9F\x98\x80\xE2\x9C\x93\xE2\x82\xAC"},
-      {{R, true, true}, "a&nbsp;b&shy;c&#1;&#x81;&#13;"sv, "a" + nbsp + "b" + shy + "c?? "},
-      {{U, true, true}, "a\xC2\xA0" "b\xC2\xAD" "c\xC2\x85\xEF\xBB\xBF" "d"sv, "a" + nbsp + "b" + shy + "c?d"},
-      {{W, true, true}, "\xA0\x85\x81"sv, nbsp + "\xE2\x80\xA6?"},
   };
   for (const Case& c : cases) {
     for (uint32_t code_page : {437u, 850u}) {
@@ -529,19 +391,5 @@ TEST(DecodeEntities, Utf8Cases) {
   }
 }
 
-// Under web, a reference and the character it stands for give the same
-// UTF-8 too: every code point from U+00A0 to U+2FFF.
-TEST(DecodeEntities, Utf8WebReferencesGiveTheirCharacters) {
-  std::string numbers, characters;
-  for (uint32_t cp = 0xA0; cp < 0x3000; ++cp) {
-    if (cp == 0xA0 || cp == 0xAD || cp == 0x200B) continue;  // the layout's commands
-    char h[16];
-    std::snprintf(h, sizeof h, "<&#x%X;>", static_cast<unsigned>(cp));
-    numbers += h;
-    characters += "<" + utf8(cp) + ">";
-  }
-  EXPECT_EQ(characters + "\n", decode(numbers, 437, {}, false, {Encoding::kRaw, true, true}));
-  EXPECT_EQ(characters + "\n", decode(characters, 850, {}, false, {Encoding::kUtf8, true, true}));
-}
 
 }  // namespace

@@ -3,14 +3,12 @@
 #ifndef ZEB_FINISH_WRAP_LINES_H_
 #define ZEB_FINISH_WRAP_LINES_H_
 
+#include "bytes/ascii.h"
 #include "streams/stream.h"
 
 // The widths a user may ask for; 0 asks for no wrapping.
 constexpr unsigned kNarrowestWrap = 10;
 constexpr unsigned kWidestWrap = 10000;
-
-// Columns a TAB advances to the next multiple of.
-constexpr unsigned kTabStop = 8;
 
 // Reads a work stream whole (the text as the line-finishing passes leave
 // it: lines ending in LF) and writes it to `out` with every line longer

@@ -334,10 +334,6 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
 
 void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   if (size > sizeof l->no_break_space) size = sizeof l->no_break_space;
-  if (l->record) {
-    record(l->record, FlowOp::kNoBreakSpace, shown, size);
-    return;
-  }
   std::memcpy(l->no_break_space, shown, size);
   l->no_break_size = static_cast<unsigned char>(size);
   static const unsigned char kMark[kShortWord] = {kNoBreakMark};
@@ -345,22 +341,12 @@ void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   l->no_break = true;
 }
 
-void put_soft_hyphen(Lines* l) {
-  if (l->record) record(l->record, FlowOp::kSoftHyphen);
-  else add_break(l, true);
-}
+void put_soft_hyphen(Lines* l) { add_break(l, true); }
 
-void put_zero_width_space(Lines* l) {
-  if (l->record) record(l->record, FlowOp::kZeroWidthSpace);
-  else add_break(l, false);
-}
+void put_zero_width_space(Lines* l) { add_break(l, false); }
 
 void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
-  if (l->record) {
-    record(l->record, FlowOp::kPreText, bytes, n);
-    return;
-  }
   if (!l->begun) begin(l);
   text_append(l, bytes, n);
   if (l->text.size > kHandOn) {
@@ -372,10 +358,6 @@ void put_pre_text(Lines* l, const unsigned char* bytes, size_t n) {
 }
 
 void pre_line_end(Lines* l) {
-  if (l->record) {
-    record(l->record, FlowOp::kPreLineEnd);
-    return;
-  }
   while (l->text.size != 0 && is_blank(l->text.back())) l->text.pop_back();
   if (l->text.size == 0 && !l->started) {
     if (l->marker_size != 0) end_item(l);
@@ -388,10 +370,6 @@ void pre_line_end(Lines* l) {
 }
 
 void end_line(Lines* l) {
-  if (l->record) {
-    record(l->record, FlowOp::kEndLine);
-    return;
-  }
   // No-break spaces at the end of a line are as blank as spaces: a line of
   // nothing but them is no line.
   while (l->text.size != 0 && (is_blank(l->text.back()) || l->text.back() == kNoBreakMark)) l->text.pop_back();
@@ -400,21 +378,12 @@ void end_line(Lines* l) {
 }
 
 void line_break(Lines* l) {
-  if (l->record) {
-    record(l->record, FlowOp::kLineBreak);
-    return;
-  }
   if (l->text.size != 0 || l->started) end_line(l);
   else if (l->marker_size != 0) end_item(l);
   else ++l->owed_empty;
 }
 
 void set_marker(Lines* l, const char* marker, size_t n) {
-  if (l->record) {
-    record(l->record, FlowOp::kMarker, nullptr, n, static_cast<uint32_t>(l->record->chars.size));
-    l->record->chars.append(marker, n);
-    return;
-  }
   end_item(l);
   if (n > kLongestMarker) n = kLongestMarker;
   std::memcpy(l->marker, marker, n);
@@ -422,10 +391,6 @@ void set_marker(Lines* l, const char* marker, size_t n) {
 }
 
 void end_item(Lines* l) {
-  if (l->record) {
-    record(l->record, FlowOp::kEndItem);
-    return;
-  }
   if (l->marker_size == 0) return;
   end_line(l);
   if (marker_too_long(*l)) {
@@ -437,10 +402,6 @@ void end_item(Lines* l) {
 }
 
 void put_rule(Lines* l) {
-  if (l->record) {
-    record(l->record, FlowOp::kRule);
-    return;
-  }
   end_line(l);
   end_item(l);
   owe_margin(l);

@@ -13,12 +13,9 @@
 #include <cstring>
 
 #include "bytes/grow_array.h"
-#include "layout/flow.h"
 #include "layout/list_marker.h"
 #include "streams/appender.h"
-
-// The columns lines are filled to when no width is asked for.
-constexpr unsigned kWebWidth = 80;
+#include "web/width.h"
 
 // A word of at most this many bytes is added to a line with one fixed-size
 // copy; put_word reads this many bytes at its input whatever the word's
@@ -36,9 +33,6 @@ constexpr unsigned char kNoBreakMark = 0;
 struct Lines {
   Appender* out;        // where the lines go, or, when null, to `memory`
   GrowArray<unsigned char>* memory = nullptr;
-  // When set, every call below is recorded there instead of laid out (the
-  // content of a table cell, laid out once the table is complete).
-  Flow* record = nullptr;
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
   // --to=utf-8: a character's bytes past the first (0x80-0xBF) take no
@@ -104,10 +98,6 @@ inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
 // collapses with the white space around it.
 inline void put_space(Lines* l);
 inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
-  if (l->record) {
-    record(l->record, FlowOp::kText, bytes, n);
-    return;
-  }
   if (bytes[0] == ' ') {
     put_space(l);
     ++bytes;
@@ -120,15 +110,7 @@ inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
 // Collapsible white space: one space between the words around it, none at
 // the start or end of a line.
 inline void put_space(Lines* l) {
-  if (!l->record) {
-    if (l->text.size != 0 && l->space == 0) l->space = 1;
-    return;
-  }
-  // Recorded only where a word or a space may follow it: white space
-  // between a table's tags is most of a big table's.
-  const GrowArray<FlowEvent>& e = l->record->events;
-  if (e.size != 0 && (e.back().op == FlowOp::kText || e.back().op == FlowOp::kNoBreakSpace))
-    record(l->record, FlowOp::kSpace);
+  if (l->text.size != 0 && l->space == 0) l->space = 1;
 }
 // A no-break space: a word character that shows as `no_break_space`, which
 // it sets first (`size` bytes, one character).
@@ -149,15 +131,9 @@ void end_line(Lines* l);
 // br: ends the line, or, where none has begun, makes an empty line.
 void line_break(Lines* l);
 // One empty line before whatever comes next.
-inline void owe_margin(Lines* l) {
-  if (l->record) record(l->record, FlowOp::kMargin);
-  else l->owed_margin = true;
-}
+inline void owe_margin(Lines* l) { l->owed_margin = true; }
 // The indent of the lines that begin from now on.
-inline void set_indent(Lines* l, unsigned indent) {
-  if (l->record && indent != l->indent) record(l->record, FlowOp::kIndent, nullptr, 0, indent);
-  l->indent = indent;
-}
+inline void set_indent(Lines* l, unsigned indent) { l->indent = indent; }
 // The marker of a list item, which its first line will begin with; a marker
 // still waiting (an item with no text) is written on a line of its own.
 void set_marker(Lines* l, const char* marker, size_t n);

@@ -1,6 +1,6 @@
-// Tables laid out as grids: each cell's content, recorded as a flow while
-// the table is read, is measured, the columns get their widths, and each
-// row is written line by line with its cells side by side.
+// Tables laid out as grids: the cells of a table listed from the document,
+// their widths turned into the widths of the columns, and the lines of a
+// row's cells written side by side.
 //
 //   - A column is as wide as its widest cell laid out on one line; columns
 //     are two spaces apart; a row is as tall as its tallest cell; nothing
@@ -24,18 +24,22 @@
 #include <cstdint>
 
 #include "bytes/grow_array.h"
-#include "layout/flow.h"
 #include "layout/lines.h"
+#include "layout/measure.h"
+#include "layout/style.h"
 
-// A cell's colspan and rowspan are held to these, as browsers hold them.
-constexpr uint32_t kWidestSpan = 1000;
-constexpr uint32_t kTallestSpan = 65534;
-
-struct TableCell {
-  size_t first, end;  // its events in the table's `cells_flow`
+struct GridCell {
+  uint32_t element;  // its td or th in the document
   uint32_t row, column;
   uint32_t colspan, rowspan;
   uint32_t min_width, max_width;
+  Style style;  // its own, as its content begins
+};
+
+// A caption of the table, and its style.
+struct GridCaption {
+  uint32_t element;
+  Style style;
 };
 
 // A cell's lines once laid out: the bytes, and where each line starts.
@@ -44,64 +48,73 @@ struct CellLines {
   GrowArray<uint32_t> starts;  // line k is bytes[starts[k], starts[k + 1] - 1), its LF last
 };
 
-struct Table {
-  Flow before;   // text of the table outside its cells
-  Flow caption;
-  Flow cells_flow;             // the content of every cell, one after another
-  GrowArray<TableCell> cells;  // in page order: by row, then column
-  // While it is read: rows so far (the current one is rows - 1), and for
-  // each column the first row that a rowspan from above no longer covers.
+struct Grid {
+  uint32_t element;             // its table in the document
+  GrowArray<GridCell> cells;    // in page order: by row, then column
+  GrowArray<GridCaption> captions;
+  // While its cells are listed: rows so far (the current one is rows - 1),
+  // and for each column the first row that a rowspan from above no longer
+  // covers.
   uint32_t rows = 0;
   GrowArray<uint32_t> covered_until;
   uint32_t next_column = 0;  // where the next cell of the current row goes
   bool row_open = false;
-  Flow* outer = nullptr;  // where the table itself is recorded, null at the top
-  bool measured = false;
-  bool incomplete = false;  // memory ran out for the lines of a cell
-
-  // What measuring and laying the table out work in: each column's
-  // narrowest, widest and given width and where it begins, the cells of a
-  // row laid out, and a line of the row. Kept with the table, so that the
-  // next table that takes it over from the pool needs no new memory.
+  bool listed = false;    // its cells and captions are listed
+  bool measured = false;  // each cell's widths are known
+  bool sized = false;     // `widths` is known
+  Widths widths;          // the table's as a whole
+  // What laying the table out works in: each column's narrowest, widest and
+  // given width and where it begins, the cells of a row laid out, and a line
+  // of the row.
   GrowArray<uint32_t> min_w, max_w, width;
   GrowArray<uint64_t> x;
   GrowArray<CellLines> laid;
   GrowArray<unsigned char> line;
 };
 
-// The tables a layout is done with, kept with their memory for its next
-// tables: most pages hold many small tables, one after another.
-struct TablePool {
-  GrowArray<Table*> free;
-};
-
-// A new empty table, from the pool when it has one; null when memory ran
-// out.
-Table* table_new(TablePool* pool);
-// Gives the table, and every table inside it, back to the pool (or their
-// memory back, for a table whose memory ran out or that the pool has no
-// room for).
-void table_recycle(TablePool* pool, Table* t);
-// Gives back the memory of every table in the pool.
-void table_pool_release(TablePool* pool);
+// A new empty grid for the table `element`; null when memory ran out.
+Grid* grid_new(uint32_t element);
+// Gives back the grid's memory.
+void grid_free(Grid* g);
+// Whether memory ran out anywhere in the grid.
+bool grid_failed(const Grid& g);
 
 // Makes a new row the current one.
-void table_start_row(Table* t);
-// Adds a cell to the current row (a row begins when none is open), its
-// content recorded from now on at the end of `cells_flow`; returns it, or
-// null when memory ran out. table_end_cell() ends its content.
-TableCell* table_add_cell(Table* t, uint32_t colspan, uint32_t rowspan);
-void table_end_cell(Table* t);
+void grid_start_row(Grid* g);
+// Adds a cell to the current row (a row begins when none is open); false
+// when memory ran out.
+bool grid_add_cell(Grid* g, uint32_t element, uint32_t colspan, uint32_t rowspan, const Style& style);
+bool grid_add_caption(Grid* g, uint32_t element, const Style& style);
 
-// Lays the events [first, end) of `flow` out on `lines`, each indent in them
-// moved `base` columns in.
-void play_flow(const Flow& flow, size_t first, size_t end, Lines* lines, unsigned base);
-inline void play_flow(const Flow& flow, Lines* lines, unsigned base) { play_flow(flow, 0, flow.events.size, lines, base); }
+// The columns of a table laid out as a grid; 0 for one laid out as blocks
+// (rows of one cell each, or too many columns).
+uint32_t grid_columns(const Grid& g);
 
-// Lays the table out on `lines`, at its indent and within its width.
-void play_table(Table* t, Lines* lines);
+// Each column's narrowest and widest, in min_w and max_w, from the cells'
+// widths (measured). False when memory ran out.
+bool grid_column_bounds(Grid* g, uint32_t columns);
 
-// Whether memory ran out anywhere in the table.
-bool table_failed(const Table& t);
+// The width of a table as a whole: its columns and the gaps between them
+// (or, laid out as blocks, its widest cell), its caption's and the text's
+// before it. Its cells are measured.
+Widths grid_widths(Grid* g, const Widths& before, const Widths& caption);
+
+// The widths of the columns, in `width`, for a table that begins at
+// `indent` on lines filled to `lines.width` (0: not filled), and where each
+// begins, in `x`. False when the table is to be laid out as blocks
+// instead (or memory ran out).
+bool grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent);
+
+// The columns a cell takes: those of its columns and the gaps between them.
+uint64_t grid_cell_width(const Grid& g, const GridCell& c);
+
+// Splits a cell's laid-out bytes into its lines.
+void cell_lines_index(CellLines* c);
+size_t line_count(const CellLines& c);
+
+// Writes line k of the row whose cells [first, end) of g->cells are laid
+// out in g->laid (the first `ready` of them) to `lines`, the cells' lines
+// side by side at their columns, as a line of pre-formatted text.
+void put_row_line(Grid* g, size_t first, size_t end, size_t ready, size_t k, Lines* lines, bool utf8);
 
 #endif  // ZEB_LAYOUT_TABLE_H_

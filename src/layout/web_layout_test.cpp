@@ -1,6 +1,5 @@
-// The --web layout, from a page to its text: the markup reader, the
-// reference pass and the layout step run in memory on small pages, and the
-// text is compared whole.
+// The --web layout, from a page to its text: the reader and the layout run
+// in memory on small pages, and the text is compared whole.
 #include "layout/web_layout.h"
 
 #include <algorithm>
@@ -10,26 +9,31 @@
 
 #include <gtest/gtest.h>
 
-#include "entities/entity_pass.h"
-#include "markup/web_markup.h"
+#include "markup/web_reader.h"
+#include "streams/appender.h"
 #include "streams/test_support.h"
+#include "web/document.h"
 
 namespace {
 
-std::string lay_out(const std::string& page, unsigned width = 80) {
-  std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
-  std::string decoded = run_pass_in_memory(
-      marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true); });
-  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width, false); });
+// The page read into a document and laid out, in memory.
+std::string lay_out_as(const std::string& page, unsigned width, bool utf8) {
+  return run_pass_in_memory(page, [width, utf8](Stream* in, Stream* out) {
+    Document doc;
+    bool read = read_web_document(in, TextForm{437, Encoding::kUtf8, utf8}, false, &doc);
+    Appender a;
+    appender_open(&a, out);
+    bool laid = lay_out_web(doc, &a, width, utf8);
+    appender_close(&a);
+    document_release(&doc);
+    if (!read || !laid) stream_set_error(out);
+  });
 }
 
+std::string lay_out(const std::string& page, unsigned width = 80) { return lay_out_as(page, width, false); }
+
 // The same with the text in UTF-8, as --to=utf-8 writes it.
-std::string lay_out_utf8(const std::string& page, unsigned width) {
-  std::string marked = run_pass_in_memory(page, [](Stream* in, Stream* out) { strip_markup_web(in, out, nullptr); });
-  std::string decoded = run_pass_in_memory(
-      marked, [](Stream* in, Stream* out) { decode_entities(in, out, 437, Encoding::kUtf8, true, true); });
-  return run_pass_in_memory(decoded, [width](Stream* in, Stream* out) { lay_out_web(in, out, width, true); });
-}
+std::string lay_out_utf8(const std::string& page, unsigned width) { return lay_out_as(page, width, true); }
 
 struct Case {
   const char* what;

@@ -1,19 +1,19 @@
-// The elements that --web does something with: how the markup reader reads
-// their content, and what they are in the layout. Every other element is
-// inline and leaves nothing but its text. The roles follow the default
-// styles browsers give these elements: which are blocks, which have an empty
-// line's margin above and below, which are indented, which keep their white
-// space.
-#ifndef ZEB_LAYOUT_WEB_ELEMENTS_H_
-#define ZEB_LAYOUT_WEB_ELEMENTS_H_
+// The elements that --web does something with: how the reader reads their
+// content, and what they are in the layout. Every other element is inline
+// and leaves nothing but its text. The roles follow the default styles
+// browsers give these elements: which are blocks, which have an empty line's
+// margin above and below, which are indented, which keep their white space.
+//
+// An element is named in the code by its tag: its index in kWebElements.
+#ifndef ZEB_WEB_ELEMENTS_H_
+#define ZEB_WEB_ELEMENTS_H_
 
 #include <cstddef>
 #include <cstdint>
 
 #include "bytes/text_index.h"
-#include "layout/web_commands.h"
 
-// How the markup reader reads what follows a start tag.
+// How the reader reads what follows a start tag.
 enum class Content : uint8_t {
   kMarkup,     // the page goes on as before
   kDropped,    // nothing up to the matching end tag is shown
@@ -24,7 +24,7 @@ enum class Content : uint8_t {
 
 // What an element is in the layout.
 enum class Role : uint8_t {
-  kInline,      // nothing (img, whose alt text the markup reader writes)
+  kInline,      // nothing (img, whose alt text the reader takes as text)
   kBreak,       // br: ends the line, or makes an empty one
   kRule,        // hr: a line of the horizontal line sign, with margins
   kBlock,       // starts and ends lines
@@ -111,7 +111,10 @@ inline constexpr WebElement kWebElements[] = {
     {"TEXTAREA", Role::kTextArea, Content::kText, false, true},
 };
 inline constexpr size_t kWebElementCount = sizeof kWebElements / sizeof kWebElements[0];
-static_assert(kRowBase + kWebElementCount < 0x80, "rows are written as ASCII bytes");
+static_assert(kWebElementCount < 0xFF, "a tag is one byte");
+
+// A tag: an index into kWebElements.
+using Tag = uint8_t;
 
 inline constexpr auto kWebElementIndex = make_text_index<kWebElementCount, 128>(kWebElements, kWebElementCount);
 
@@ -119,15 +122,15 @@ inline constexpr auto kWebElementIndex = make_text_index<kWebElementCount, 128>(
 // refused by their first letter and length, before their name is hashed.
 inline constexpr NameShapes kWebElementShapes = make_name_shapes(kWebElements, kWebElementCount);
 
-// The row of `name` (its first byte a letter, any case), or -1.
+// The tag of `name` (its first byte a letter, any case), or -1.
 inline int find_web_element(PaddedBytes name) {
   if (!kWebElementShapes.may_be(false, name.begin()[0], name.size())) return -1;
   return kWebElementIndex.find_upper(name);
 }
 
-// The row of `name`, an upper-case name of the table (for code that names
-// the rows it treats apart); -1 when the table lacks it.
-constexpr int web_element_row(const char* name) {
+// The tag of `name`, an upper-case name of the table (for code that names
+// the elements it treats apart); -1 when the table lacks it.
+constexpr int web_tag(const char* name) {
   for (size_t i = 0; i < kWebElementCount; ++i) {
     const char* a = kWebElements[i].text;
     const char* b = name;
@@ -137,4 +140,4 @@ constexpr int web_element_row(const char* name) {
   return -1;
 }
 
-#endif  // ZEB_LAYOUT_WEB_ELEMENTS_H_
+#endif  // ZEB_WEB_ELEMENTS_H_

@@ -1,0 +1,115 @@
+#include "layout/measure.h"
+
+#include "bytes/ascii.h"
+#include "bytes/vec.h"
+#include "codepages/unicode.h"
+#include "layout/columns.h"
+#include "web/width.h"
+
+namespace {
+
+constexpr uint64_t kIndentCap = kWebWidth / 2;
+
+// Where the line's text begins: the indent, held to the cap, or past the
+// marker and its space.
+uint64_t column(const Measure& m) {
+  uint64_t at = m.indent < kIndentCap ? m.indent : kIndentCap;
+  return m.marker != 0 && at < m.marker + 1 ? m.marker + 1 : at;
+}
+
+void wider(uint64_t* have, uint64_t width) {
+  if (width > *have) *have = width;
+}
+
+}  // namespace
+
+void end_line(Measure* m) {
+  if (m->line != 0 || m->marker != 0) {
+    wider(&m->w.widest, column(*m) + m->line);
+    m->marker = 0;
+  }
+  m->line = 0;
+  m->pending = false;
+}
+
+Widths measure_close(Measure* m) {
+  end_line(m);
+  if (m->w.narrowest > m->w.widest) m->w.narrowest = m->w.widest;
+  return m->w;
+}
+
+// Words with one space between them, perhaps one at either end: the line
+// takes them whole, after the space it owes, and owes one if they end in a
+// space.
+void put_text(Measure* m, const unsigned char* p, size_t n) {
+  const size_t size = n;
+  size_t lead = 0;
+  while (lead < n && p[lead] == ' ') ++lead;
+  if (lead != 0) m->pending = m->line != 0;
+  if (lead == n) return;
+  while (p[n - 1] == ' ') --n;
+  uint64_t columns = n - lead;
+  if (m->utf8)
+    for (size_t k = lead; k < n; ++k) columns -= is_utf8_continuation(p[k]);
+  m->line += columns + (m->pending ? 1 : 0);
+  m->pending = n < size;
+  wider(&m->w.narrowest, column(*m) + longest_word(p + lead, n - lead, m->utf8));
+}
+
+void put_no_break_space(Measure* m, const unsigned char*, size_t) {
+  m->line += 1 + (m->pending ? 1 : 0);
+  m->pending = false;
+}
+
+void put_pre_text(Measure* m, const unsigned char* bytes, size_t n) {
+  for (size_t k = 0; k < n; ++k) m->line = next_column(m->line, bytes[k], m->utf8);
+  wider(&m->w.narrowest, column(*m) + m->line);
+}
+
+void set_marker(Measure* m, const char*, size_t n) {
+  end_line(m);
+  m->marker = n;
+}
+
+void put_rule(Measure* m) {
+  end_line(m);
+  wider(&m->w.widest, kWebWidth);
+}
+
+void put_table(Measure* m, const Widths& inner) {
+  end_line(m);
+  wider(&m->w.widest, column(*m) + inner.widest);
+  wider(&m->w.narrowest, column(*m) + inner.narrowest);
+}
+
+// Most of a table's text is measured here: the spaces are found 16 bytes
+// at a time.
+uint64_t longest_word(const unsigned char* p, size_t n, bool utf8) {
+  uint64_t longest = 0;
+  if (utf8) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (p[i] == ' ') {
+        word = 0;
+        continue;
+      }
+      word += !is_utf8_continuation(p[i]);
+      if (word > longest) longest = word;
+    }
+    return longest;
+  }
+  size_t start = 0, i = 0;  // where the word being read starts
+  for (; i + vec::kWidth <= n; i += vec::kWidth) {
+    for (uint32_t mask = vec::mask16(p + i, [](vec::Bytes v) { return vec::eq(v, ' '); }); mask != 0; mask &= mask - 1) {
+      size_t at = i + vec::first_bit(mask);
+      if (at - start > longest) longest = at - start;
+      start = at + 1;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] != ' ') continue;
+    if (i - start > longest) longest = i - start;
+    start = i + 1;
+  }
+  return n - start > longest ? n - start : longest;
+}

@@ -1,0 +1,33 @@
+// What an open element is in the layout: where the lines of its content
+// begin, whether it has an empty line before and after, and what it is
+// inside (lists, pre-formatted text, tables), each worked out from its
+// parent's when it opens.
+#ifndef ZEB_LAYOUT_STYLE_H_
+#define ZEB_LAYOUT_STYLE_H_
+
+#include <cstdint>
+
+#include "web/elements.h"
+
+struct Style {
+  Tag tag;
+  Role role;
+  bool margin;        // an empty line before and after it
+  bool grid_part;     // a row of a table laid out as a grid: no block of its own
+  unsigned indent;    // where the lines of its content begin
+  uint32_t lists;     // ul, ol, menu and dir around it, itself included
+  uint32_t term_lists;  // dl
+  uint32_t pres;      // pre-formatted elements
+  uint32_t tables;
+};
+
+// The style of an element of `tag` inside one of style `parent` (null: at
+// the top).
+Style style_of(const Style* parent, Tag tag);
+
+// Tables inside this many others are laid out as plain blocks, each cell's
+// content on lines of its own, so that every byte of a page is laid out a
+// bounded number of times.
+constexpr uint32_t kDeepestGrid = 8;
+
+#endif  // ZEB_LAYOUT_STYLE_H_

@@ -1,0 +1,564 @@
+#include "markup/web_reader.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "bytes/ascii.h"
+#include "bytes/scan.h"
+#include "bytes/text_index.h"
+#include "bytes/vec.h"
+#include "codepages/code_point_byte.h"
+#include "codepages/unicode.h"
+#include "codepages/windows_1252.h"
+#include "encoding/utf8.h"
+#include "entities/web_reference.h"
+#include "streams/whole_input.h"
+#include "web/elements.h"
+
+namespace {
+
+// The byte classes of the tokenizer. Its white space is TAB, LF, FF, CR and
+// the space (not VT).
+enum : unsigned char {
+  kSpace = 1,         // white space
+  kSpaceOrSlash = 2,  // skipped before an attribute's name
+  kNameEnd = 4,       // ends a tag's name: white space, '/', '>'
+  kAttrNameEnd = 8,   // ends an attribute's name: white space, '/', '>', '='
+  kUnquotedEnd = 16,  // ends an unquoted value: white space, '>'
+};
+
+constexpr std::array<unsigned char, 256> make_classes() {
+  std::array<unsigned char, 256> c{};
+  for (int s = 0; s < 256; ++s)
+    if (is_html_space(static_cast<unsigned char>(s))) c[s] = kSpace | kSpaceOrSlash | kNameEnd | kAttrNameEnd | kUnquotedEnd;
+  c['/'] = kSpaceOrSlash | kNameEnd | kAttrNameEnd;
+  c['>'] = kNameEnd | kAttrNameEnd | kUnquotedEnd;
+  c['='] = kAttrNameEnd;
+  return c;
+}
+constexpr auto kClass = make_classes();
+
+inline const unsigned char* skip(const unsigned char* p, const unsigned char* end, unsigned char cls) {
+  while (p < end && (kClass[*p] & cls)) ++p;
+  return p;
+}
+
+inline const unsigned char* skip_not(const unsigned char* p, const unsigned char* end, unsigned char cls) {
+  while (p < end && !(kClass[*p] & cls)) ++p;
+  return p;
+}
+
+inline const unsigned char* find_in(const unsigned char* p, const unsigned char* end, unsigned char c) {
+  return p + find_byte(p, static_cast<size_t>(end - p), c);
+}
+
+// The same for a byte that is most often near: the 16 and then the 64 bytes
+// at `p` are looked at in one mask each (the input's slack lets them reach
+// past the end), the rest by find_in.
+inline const unsigned char* find_near(const unsigned char* p, const unsigned char* end, unsigned char c) {
+  static_assert(kReadSlack >= 64);
+  // Most attribute values are shorter than 16 bytes.
+  if (uint32_t m = vec::mask16(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
+    const unsigned char* at = p + vec::first_bit(m);
+    return at < end ? at : end;
+  }
+  if (uint64_t m = vec::mask64(p, [c](vec::Bytes v) { return vec::eq(v, c); })) {
+    const unsigned char* at = p + vec::first_bit(m);
+    return at < end ? at : end;
+  }
+  return end - p > 64 ? find_in(p + 64, end, c) : end;
+}
+
+struct Span {
+  const unsigned char* begin = nullptr;
+  const unsigned char* end = nullptr;
+};
+
+// Reads the attributes of a tag from `p`, just past its name; returns its
+// '>', or `end` when the input ends first. Hands each attribute's name and
+// value to `take(name, value)`; an attribute without a value has an empty
+// one.
+template <typename Take>
+const unsigned char* read_attributes(const unsigned char* p, const unsigned char* end, Take take) {
+  for (;;) {
+    p = skip(p, end, kSpaceOrSlash);
+    if (p == end || *p == '>') return p;
+    // The first byte belongs to the name whatever it is, '=' included.
+    Span name{p, nullptr};
+    p = skip_not(p + 1, end, kAttrNameEnd);
+    name.end = p;
+    Span value{p, p};
+    p = skip(p, end, kSpace);
+    if (p < end && *p == '=') {
+      p = skip(p + 1, end, kSpace);
+      if (p == end) return end;
+      if (*p == '"' || *p == '\'') {
+        value.begin = p + 1;
+        value.end = find_near(value.begin, end, *p);
+        if (value.end == end) return end;
+        p = value.end + 1;
+      } else {
+        // A '>' here leaves the value empty and ends the tag.
+        value.begin = p;
+        p = skip_not(p, end, kUnquotedEnd);
+        value.end = p;
+      }
+    }
+    take(name, value);
+  }
+}
+
+inline bool is_named(Span name, const char* upper, size_t n) {
+  return static_cast<size_t>(name.end - name.begin) == n && equals_upper(name.begin, upper, n);
+}
+
+// --- Links -----------------------------------------------------------------
+
+// The most bytes a URL holds for one code point: its UTF-8 bytes as %XX.
+constexpr size_t kLongestUrlCodePoint = 3 * kLongestUtf8;
+
+// A code point as a URL holds it: ASCII as it is, any other as its UTF-8
+// bytes, each written %XX. Writes to `out` and returns how many bytes.
+size_t url_code_point(uint32_t cp, unsigned char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<unsigned char>(cp);
+    return 1;
+  }
+  unsigned char bytes[kLongestUtf8];
+  size_t n = utf8_encode(cp, bytes);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < n; ++i) {
+    out[3 * i] = '%';
+    out[3 * i + 1] = static_cast<unsigned char>(kHex[bytes[i] >> 4]);
+    out[3 * i + 2] = static_cast<unsigned char>(kHex[bytes[i] & 0xF]);
+  }
+  return 3 * n;
+}
+
+// Hands the bytes of an href value, references decoded, to `take(bytes,
+// size)` piece by piece, in order: runs of the page as they are, and the
+// bytes of each reference.
+template <typename Take>
+void decode_href(Span value, Take take) {
+  for (const unsigned char* p = value.begin; p < value.end;) {
+    const unsigned char* amp = find_in(p, value.end, '&');
+    if (amp > p) take(p, static_cast<size_t>(amp - p));
+    if (amp == value.end) break;
+    WebReference r = read_web_reference(amp, value.end, true);
+    if (r.length == 0) {
+      take(amp, 1);
+      p = amp + 1;
+      continue;
+    }
+    unsigned char bytes[2 * kLongestUrlCodePoint];
+    size_t n = 0;
+    for (size_t i = 0; i < r.count; ++i) n += url_code_point(r.code_points[i], bytes + n);
+    take(bytes, n);
+    p = amp + r.length;
+  }
+}
+
+// One line of the link file for an href value: references decoded, bytes up
+// to the space (C0 controls and the space) cut from both ends and TAB, LF
+// and CR left out, as a URL parser does; nothing for an empty value. The
+// value is decoded twice: once to find where its ends are cut, once to
+// store what lies between.
+void put_link(GrowArray<unsigned char>* links, Span value) {
+  constexpr size_t kNone = SIZE_MAX;
+  size_t at = 0, first = kNone, last = 0;
+  decode_href(value, [&](const unsigned char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i, ++at) {
+      if (bytes[i] <= ' ') continue;
+      if (first == kNone) first = at;
+      last = at + 1;
+    }
+  });
+  if (first == kNone) return;
+  at = 0;
+  decode_href(value, [&](const unsigned char* bytes, size_t n) {
+    size_t lo = first <= at ? 0 : first - at < n ? first - at : n;
+    size_t hi = last <= at ? 0 : last - at < n ? last - at : n;
+    at += n;
+    const unsigned char* run = bytes + lo;
+    for (size_t i = lo; i < hi; ++i) {
+      if (bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r') {
+        links->append(run, static_cast<size_t>(bytes + i - run));
+        run = bytes + i + 1;
+      }
+    }
+    if (bytes + hi > run) links->append(run, static_cast<size_t>(bytes + hi - run));
+  });
+  links->push_back('\n');
+}
+
+// --- Text ------------------------------------------------------------------
+
+// What a character of the text becomes: bytes, or a token of its own.
+enum class Shown : uint8_t { kBytes, kNoBreakSpace, kSoftHyphen, kZeroWidthSpace };
+
+struct Character {
+  Shown shown;
+  Spelling spelling;  // kBytes: the bytes; kNoBreakSpace: the bytes that show it
+};
+
+struct Reader {
+  DocumentBuilder builder;
+  Document* doc;
+  bool links;
+  WholeInput* in;
+  PaddedBytes page;
+  const unsigned char* end;  // of the page
+  TextForm form;
+  bool decoding;  // the bytes from 0x80 up are characters of the page's encoding
+  Character windows_1252[128];  // bytes 0x80..0xFF of a windows-1252 page
+};
+
+Character character_of(const Reader& r, uint32_t code_point) {
+  switch (code_point) {
+    case 0xAD:
+      return {Shown::kSoftHyphen, {}};
+    case 0x200B:
+      return {Shown::kZeroWidthSpace, {}};
+    case 0xA0:
+      if (r.form.utf8) return {Shown::kNoBreakSpace, {2, {0xC2, 0xA0, 0, 0}}};
+      return {Shown::kNoBreakSpace, {1, {code_point_spelling(0xA0, r.form.code_page, true).bytes[0], 0, 0, 0}}};
+    default:
+      break;
+  }
+  if (r.form.utf8) return {Shown::kBytes, utf8_spelling(code_point, true)};
+  return {Shown::kBytes, code_point_spelling(code_point, r.form.code_page, true)};
+}
+
+void put_character(Reader& r, const Character& c) {
+  switch (c.shown) {
+    case Shown::kBytes:
+      if (c.spelling.size != 0) builder_text(&r.builder, c.spelling.bytes, c.spelling.size);
+      return;
+    case Shown::kNoBreakSpace:
+      builder_no_break_space(&r.builder, c.spelling.bytes, c.spelling.size);
+      return;
+    case Shown::kSoftHyphen:
+      builder_mark(&r.builder, TokenKind::kSoftHyphen);
+      return;
+    case Shown::kZeroWidthSpace:
+      builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
+      return;
+  }
+}
+
+// Decodes the characters from `p` (a byte from 0x80 up) to the next ASCII
+// byte or `end`, and returns where it stopped.
+const unsigned char* put_characters(Reader& r, const unsigned char* p, const unsigned char* end) {
+  if (r.form.encoding == Encoding::kWindows1252) {
+    do put_character(r, r.windows_1252[*p++ - 0x80]);
+    while (p < end && *p >= 0x80);
+    return p;
+  }
+  do {
+    Utf8Character c = decode_utf8(p, end);
+    put_character(r, character_of(r, c.code_point));
+    p += c.length;
+  } while (p < end && *p >= 0x80);
+  return p;
+}
+
+// The reference whose '&' is at `amp`, read up to `end`, written as its
+// characters; an '&' that starts none is text. Returns where the text goes
+// on. A carriage return written as a reference ("&#13;", common in
+// generated pages right after a tag) is shown by browsers as a space, never
+// as a line break.
+const unsigned char* put_reference(Reader& r, const unsigned char* amp, const unsigned char* end, bool in_attribute) {
+  WebReference ref = read_web_reference(amp, end, in_attribute);
+  if (ref.length == 0) {
+    builder_text(&r.builder, amp, 1);
+    return amp + 1;
+  }
+  for (size_t i = 0; i < ref.count; ++i) {
+    uint32_t code_point = ref.code_points[i] == '\r' ? ' ' : ref.code_points[i];
+    put_character(r, character_of(r, code_point));
+  }
+  return amp + ref.length;
+}
+
+inline vec::Lanes amp_or_high_lanes(vec::Bytes v) { return vec::any(vec::eq(v, '&'), vec::in_range(v, 0x80, 0xFF)); }
+inline bool is_amp_or_high(unsigned char c) { return c == '&' || c >= 0x80; }
+inline vec::Lanes high_lanes(vec::Bytes v) { return vec::in_range(v, 0x80, 0xFF); }
+inline bool is_high(unsigned char c) { return c >= 0x80; }
+
+// How text is read: its references (in text, in an attribute value, or
+// none: raw text).
+enum class References : uint8_t { kText, kAttribute, kNone };
+
+// The text [p, end) of the page, decoded. Copied as it stands up to the
+// next byte that needs decoding.
+void put_text(Reader& r, const unsigned char* p, const unsigned char* end, References refs) {
+  const bool references = refs != References::kNone;
+  while (p < end) {
+    size_t left = static_cast<size_t>(end - p);
+    size_t block = left < kCopyStretch ? left : kCopyStretch;
+    size_t plain;
+    if (r.decoding) plain = references ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_first(p, block, high_lanes, is_high);
+    else plain = references ? find_byte(p, block, '&') : block;
+    builder_text(&r.builder, p, plain);
+    p += plain;
+    if (plain < block) {
+      if (*p == '&') p = put_reference(r, p, end, refs == References::kAttribute);
+      else p = put_characters(r, p, end);
+    }
+    whole_input_passed(r.in, p);
+  }
+}
+
+// --- Markup ----------------------------------------------------------------
+
+// Markup that ends at the next '>' from `p`: returns past it, or the end.
+const unsigned char* skip_to_gt(const Reader& r, const unsigned char* p) {
+  const unsigned char* gt = find_in(p, r.end, '>');
+  return gt == r.end ? gt : gt + 1;
+}
+
+// The comment whose "<!--" is at `lt`; returns where reading goes on.
+const unsigned char* skip_comment(const Reader& r, const unsigned char* lt) {
+  const unsigned char* body = lt + 4;
+  const unsigned char* end = r.end;
+  if (body < end && body[0] == '>') return body + 1;
+  if (end - body >= 2 && body[0] == '-' && body[1] == '>') return body + 2;
+  for (const unsigned char* gt = find_in(body, end, '>'); gt < end; gt = find_in(gt + 1, end, '>')) {
+    size_t before = static_cast<size_t>(gt - body);
+    if (before >= 2 && gt[-1] == '-' && gt[-2] == '-') return gt + 1;
+    if (before >= 3 && gt[-1] == '!' && gt[-2] == '-' && gt[-3] == '-') return gt + 1;
+  }
+  return end;
+}
+
+// The '>' of a tag whose name ends at `name_end`, or the end when the input
+// ends first; its attributes go to `take` as read_attributes hands them.
+// Most tags end right after their name, with nothing to read.
+template <typename Take>
+inline const unsigned char* tag_gt(const Reader& r, const unsigned char* name_end, Take take) {
+  if (name_end < r.end && *name_end == '>') return name_end;
+  return read_attributes(name_end, r.end, take);
+}
+
+// The end tag whose "</" is at `lt`, a letter after it; returns where reading
+// goes on.
+inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
+  const unsigned char* name = lt + 2;
+  const unsigned char* name_end = skip_not(name + 1, r.end, kNameEnd);
+  const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
+  if (gt == r.end) return gt;
+  int tag = find_web_element(r.page.part(name, name_end));
+  if (tag >= 0) builder_end_tag(&r.builder, static_cast<Tag>(tag));
+  return gt + 1;
+}
+
+// The '<' of the first end tag, at or after `p`, of the element whose
+// upper-case name is [name, name + n): "</", the name in any case, then
+// white space, '/' or '>'. Without one, the end.
+const unsigned char* find_end_tag(const Reader& r, const unsigned char* p, const char* name, size_t n) {
+  for (const unsigned char* lt = find_in(p, r.end, '<'); lt < r.end; lt = find_in(lt + 1, r.end, '<')) {
+    if (static_cast<size_t>(r.end - lt) < n + 3 || lt[1] != '/') continue;
+    if (equals_upper(lt + 2, name, n) && (kClass[lt[2 + n]] & kNameEnd)) return lt;
+  }
+  return r.end;
+}
+
+// An integer attribute value read as the HTML parser reads one (white space,
+// a sign, then digits up to the first other byte), held to 32 bits; false
+// when there is no digit.
+bool read_integer(Span v, int64_t* out) {
+  const unsigned char* p = v.begin;
+  while (p < v.end && is_ascii_space(*p)) ++p;
+  bool negative = p < v.end && *p == '-';
+  if (p < v.end && (*p == '-' || *p == '+')) ++p;
+  if (p == v.end || !is_digit(*p)) return false;
+  int64_t n = 0;
+  for (; p < v.end && is_digit(*p); ++p)
+    if (n <= INT32_MAX) n = n * 10 + (*p - '0');
+  if (negative) n = -n;
+  *out = n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : n;
+  return true;
+}
+
+constexpr int kImg = web_tag("IMG");
+constexpr int kOl = web_tag("OL");
+constexpr int kLi = web_tag("LI");
+constexpr int kTd = web_tag("TD");
+constexpr int kTh = web_tag("TH");
+static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0 && kTd >= 0 && kTh >= 0);
+
+// A cell's span as browsers read it: a number that is not negative, held
+// to the most they take; a colspan of 0 is 1, a rowspan of 0 reaches to the
+// end of the table (the most rows).
+uint16_t colspan_of(int64_t v) { return v < 0 ? 1 : v == 0 ? 1 : v > kWidestSpan ? kWidestSpan : static_cast<uint16_t>(v); }
+uint16_t rowspan_of(int64_t v) {
+  return v < 0 ? 1 : v == 0 || v > kTallestSpan ? kTallestSpan : static_cast<uint16_t>(v);
+}
+
+const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const unsigned char* name,
+                                            const unsigned char* name_end, const unsigned char* gt);
+
+// The start tag whose '<' is at `lt`, a letter after it; returns where
+// reading goes on.
+const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
+  const unsigned char* name = lt + 1;
+  const unsigned char* name_end = skip_not(name + 1, r.end, kNameEnd);
+  const int tag = find_web_element(r.page.part(name, name_end));
+  StartTag t;
+  t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
+  // Most tags have no attribute the document needs: theirs are only read
+  // past.
+  if (!r.links && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
+    const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
+    if (gt == r.end) return gt;
+    if (tag < 0) return gt + 1;
+    return take_start_tag_content(r, t, name, name_end, gt);
+  }
+  Span href, alt;
+  int64_t colspan = -1, rowspan = -1;
+  char type = 0;
+  const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
+    if (!href.begin && r.links && is_named(n, "HREF", 4)) href = v;
+    if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
+    if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
+      if (!t.has_number) t.has_number = read_integer(v, &t.number);
+    if (tag == kOl && is_named(n, "REVERSED", 8)) t.reversed = true;
+    if ((tag == kTd || tag == kTh) && colspan < 0 && is_named(n, "COLSPAN", 7) && !read_integer(v, &colspan))
+      colspan = -1;
+    if ((tag == kTd || tag == kTh) && rowspan < 0 && is_named(n, "ROWSPAN", 7) && !read_integer(v, &rowspan))
+      rowspan = -1;
+    // The first type of one letter that names a numbering counts.
+    if (tag == kOl && !type && is_named(n, "TYPE", 4) && v.end - v.begin == 1) {
+      unsigned char c = v.begin[0];
+      if (c == '1' || c == 'a' || c == 'A' || c == 'i' || c == 'I') type = static_cast<char>(c);
+    }
+  });
+  if (type) t.type = type;
+  if (gt == r.end) return gt;
+  if (href.begin) put_link(&r.doc->links, href);
+  if (tag < 0) return gt + 1;
+  if (colspan >= 0) t.colspan = colspan_of(colspan);
+  if (rowspan >= 0) t.rowspan = rowspan_of(rowspan);
+  if (tag == kImg) {
+    put_text(r, alt.begin, alt.end, References::kAttribute);
+    return gt + 1;
+  }
+  return take_start_tag_content(r, t, name, name_end, gt);
+}
+
+// What a start tag of the element table, its '>' at `gt`, adds, and what its
+// element holds; returns where reading goes on.
+const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const unsigned char* name,
+                                            const unsigned char* name_end, const unsigned char* gt) {
+  const WebElement& e = kWebElements[t.tag];
+  if (t.tag == kImg) return gt + 1;
+  if (e.content != Content::kDropped) builder_start_tag(&r.builder, t);
+  if (e.content == Content::kMarkup) return gt + 1;
+  if (e.content == Content::kPlainText) {
+    put_text(r, gt + 1, r.end, References::kNone);
+    return r.end;
+  }
+  const unsigned char* close = find_end_tag(r, gt + 1, e.text, static_cast<size_t>(name_end - name));
+  if (e.content == Content::kText) put_text(r, gt + 1, close, References::kText);
+  if (e.content == Content::kRawText) put_text(r, gt + 1, close, References::kNone);
+  if (close == r.end) {
+    if (e.content != Content::kDropped) builder_end_tag(&r.builder, t.tag);
+    return close;
+  }
+  return take_end_tag(r, close);
+}
+
+// The markup whose '<' is at `lt`; returns where reading goes on.
+const unsigned char* take_markup(Reader& r, const unsigned char* lt) {
+  const unsigned char* end = r.end;
+  unsigned char next = lt + 1 < end ? lt[1] : 0;
+  if (is_letter(next)) return take_start_tag(r, lt);
+  if (next == '/') {
+    if (lt + 2 == end) {
+      // "</" at the end of the input is text.
+      builder_text(&r.builder, lt, 2);
+      return end;
+    }
+    if (is_letter(lt[2])) return take_end_tag(r, lt);
+    if (lt[2] == '>') return lt + 3;
+    return skip_to_gt(r, lt + 2);
+  }
+  if (next == '!') {
+    if (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') return skip_comment(r, lt);
+    return skip_to_gt(r, lt + 2);
+  }
+  if (next == '?') return skip_to_gt(r, lt + 2);
+  builder_text(&r.builder, lt, 1);
+  return lt + 1;
+}
+
+// The bytes among the 64 at `p` (p < end) that text stops at, bit k for
+// p[k]: '<', and '&' and (when the page's characters are decoded) bytes
+// from 0x80 up, which the text is decoded at; the bits of bytes at or past
+// `end` are clear.
+inline uint64_t text_stops(const unsigned char* p, const unsigned char* end, bool decoding) {
+  uint64_t m = decoding ? vec::mask64(p, [](vec::Bytes v) {
+    return vec::any(vec::any(vec::eq(v, '<'), vec::eq(v, '&')), vec::in_range(v, 0x80, 0xFF));
+  })
+                        : vec::mask64(p, [](vec::Bytes v) { return vec::any(vec::eq(v, '<'), vec::eq(v, '&')); });
+  return m & vec::bits_before(p, end);
+}
+
+}  // namespace
+
+bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Document* doc) {
+  WholeInput in = stream_take_whole(in_stream);
+  Reader r;
+  r.doc = doc;
+  r.links = links;
+  r.in = &in;
+  r.page = in.bytes;
+  r.end = in.bytes.end();
+  r.form = form;
+  r.decoding = form.encoding == Encoding::kUtf8 || form.encoding == Encoding::kWindows1252;
+  if (form.encoding == Encoding::kWindows1252)
+    for (int b = 0x80; b <= 0xFF; ++b)
+      r.windows_1252[b - 0x80] = character_of(r, windows_1252_code_point(static_cast<unsigned char>(b)));
+  builder_open(&r.builder, doc);
+  // The text is about as long as the page, and needs room past its end.
+  builder_reserve_text(&r.builder, in.bytes.size() + 1);
+
+  const unsigned char* pos = in.bytes.begin();
+  // The stops of the 64 bytes at `base` (bit k for base[k], none past the
+  // end), kept from one tag to the next: most text between two tags is
+  // short and needs no decoding, which the one look tells.
+  static_assert(kReadSlack >= 64);
+  const unsigned char* base = pos;
+  uint64_t marks = text_stops(base, r.end, r.decoding);
+  while (pos < r.end) {
+    if (pos - base >= 64) {
+      base = pos;
+      marks = text_stops(base, r.end, r.decoding);
+    }
+    // The next '<', and whether a byte to decode may come before it.
+    const unsigned char* lt;
+    bool decode;
+    if (uint64_t ahead = marks & ~vec::below(static_cast<unsigned>(pos - base))) {
+      lt = base + vec::first_bit(ahead);
+      decode = *lt != '<';
+      if (decode) lt = find_in(lt, r.end, '<');
+    } else if (r.end - base > 64) {
+      lt = find_in(base + 64, r.end, '<');
+      decode = true;
+    } else {
+      lt = r.end;
+      decode = false;
+    }
+    if (decode) {
+      put_text(r, pos, lt, References::kText);
+    } else if (lt > pos) {
+      builder_text(&r.builder, pos, static_cast<size_t>(lt - pos));
+    }
+    if (lt == r.end) break;
+    pos = take_markup(r, lt);
+    whole_input_passed(&in, pos);
+  }
+  return builder_close(&r.builder);
+}

@@ -1,0 +1,370 @@
+#include "web/document.h"
+
+#include <cstring>
+
+#include "bytes/padded_bytes.h"
+
+namespace {
+
+constexpr int32_t kNone = -1;
+
+constexpr int kP = web_tag("P");
+constexpr int kLi = web_tag("LI");
+constexpr int kDd = web_tag("DD");
+constexpr int kDt = web_tag("DT");
+constexpr int kOl = web_tag("OL");
+constexpr int kDiv = web_tag("DIV");
+constexpr int kAddress = web_tag("ADDRESS");
+constexpr int kBr = web_tag("BR");
+constexpr int kTd = web_tag("TD");
+constexpr int kTh = web_tag("TH");
+constexpr int kTr = web_tag("TR");
+constexpr int kTable = web_tag("TABLE");
+constexpr int kCaption = web_tag("CAPTION");
+constexpr int kHeadings[] = {web_tag("H1"), web_tag("H2"), web_tag("H3"), web_tag("H4"), web_tag("H5"), web_tag("H6")};
+static_assert(kP >= 0 && kLi >= 0 && kDd >= 0 && kDt >= 0 && kOl >= 0 && kDiv >= 0 && kAddress >= 0 && kBr >= 0 &&
+              kTd >= 0 && kTh >= 0 && kTr >= 0 && kTable >= 0 && kCaption >= 0);
+
+bool is_boundary(int tag) { return tag == kTable || tag == kTd || tag == kTh || tag == kCaption; }
+
+}  // namespace
+
+namespace {
+
+Document& doc_of(DocumentBuilder* b) { return *b->doc; }
+
+int32_t top_index(const DocumentBuilder* b) { return static_cast<int32_t>(b->open.size) - 1; }
+
+template <int32_t OpenElement::*Field>
+int32_t nearest(const DocumentBuilder* b) {
+  return b->open.empty() ? kNone : b->open.back().*Field;
+}
+
+// The open element of `tag` if it is at or above `boundary`, else kNone.
+int32_t open_above(const DocumentBuilder* b, int tag, int32_t boundary) {
+  uint32_t at = b->top_of_tag[tag];
+  return at != kNoElement && static_cast<int32_t>(at) >= boundary ? static_cast<int32_t>(at) : kNone;
+}
+
+bool push_token(Document& d, TokenKind kind, Tag tag, uint32_t size) {
+  if (!d.tape.reserve(d.tape.size + 1) || d.tape.size >= kNoElement) {
+    d.failed = true;
+    return false;
+  }
+  d.tape.data[d.tape.size++] = Token{kind, tag, size};
+  return true;
+}
+
+// A new element of `tag` whose start token comes next; its index, or
+// kNoElement when memory ran out.
+uint32_t new_element(DocumentBuilder* b, const StartTag& t) {
+  Document& d = doc_of(b);
+  if (!d.elements.reserve(d.elements.size + 1) || d.elements.size >= kNoElement - 1) {
+    d.failed = true;
+    return kNoElement;
+  }
+  const uint32_t index = static_cast<uint32_t>(d.elements.size);
+  if (!push_token(d, TokenKind::kStart, t.tag, index)) return kNoElement;
+  Element& e = d.elements.data[d.elements.size++];
+  e.text_at = e.text_end = d.text.size;
+  e.start = e.end = static_cast<uint32_t>(d.tape.size - 1);
+  e.parent = b->open.empty() ? kNoElement : b->open.back().element;
+  e.context = kNoElement;
+  e.number = t.has_number ? t.number : 0;
+  e.count = 0;
+  e.colspan = t.colspan;
+  e.rowspan = t.rowspan;
+  e.tag = t.tag;
+  e.marker = 0;
+  e.flags = static_cast<uint8_t>((t.has_number ? kHasNumber : 0) | (t.reversed ? kReversed : 0));
+  return index;
+}
+
+void end_element(Document& d, uint32_t element) {
+  Element& e = d.elements[element];
+  if (!push_token(d, TokenKind::kEnd, e.tag, element)) return;
+  e.end = static_cast<uint32_t>(d.tape.size - 1);
+  e.text_end = d.text.size;
+}
+
+// An element with no content: br, hr, and the p that "</p>" makes where no
+// p is open.
+void void_element(DocumentBuilder* b, const StartTag& t) {
+  uint32_t element = new_element(b, t);
+  if (element != kNoElement) end_element(doc_of(b), element);
+}
+
+// Closes the open element on top.
+void pop(DocumentBuilder* b) {
+  const OpenElement& o = b->open.back();
+  b->top_of_tag[o.tag] = static_cast<uint32_t>(o.same_tag);
+  end_element(doc_of(b), o.element);
+  b->open.pop_back();
+}
+
+// Closes the open element at `index` and every one above it.
+void pop_to(DocumentBuilder* b, int32_t index) {
+  while (top_index(b) >= index) pop(b);
+}
+
+void push(DocumentBuilder* b, const StartTag& t) {
+  Document& d = doc_of(b);
+  const WebElement& e = kWebElements[t.tag];
+  // An element that finds no memory is not opened; the document is then
+  // incomplete, which the caller reports.
+  if (!b->open.reserve(b->open.size + 1)) {
+    d.failed = true;
+    return;
+  }
+  const uint32_t element = new_element(b, t);
+  if (element == kNoElement) return;
+  const OpenElement* parent = b->open.empty() ? nullptr : &b->open.back();
+  const int32_t index = static_cast<int32_t>(b->open.size);
+  OpenElement& o = b->open.data[index];
+  o.element = element;
+  o.tag = t.tag;
+  o.role = e.role;
+  o.same_tag = static_cast<int32_t>(b->top_of_tag[t.tag]);
+  o.scope = is_boundary(t.tag) ? index : parent ? parent->scope : kNone;
+  o.item_scope = is_boundary(t.tag) || e.role == Role::kList ? index : parent ? parent->item_scope : kNone;
+  o.stop = t.tag == kP || t.tag == kDiv || t.tag == kAddress ? (parent ? parent->stop : kNone) : index;
+  o.list = e.role == Role::kList ? index : parent ? parent->list : kNone;
+  o.table = t.tag == kTable ? index : parent ? parent->table : kNone;
+  o.lists = (parent ? parent->lists : 0) + (e.role == Role::kList);
+  Element& el = d.elements[element];
+  if (e.role == Role::kList && t.tag == kOl) el.marker = t.type;
+  if (t.tag == kTable) el.count = d.tables++;
+  if ((e.role == Role::kRow || e.role == Role::kCell || e.role == Role::kCaption) && o.table != kNone)
+    el.context = b->open[o.table].element;
+  if (e.role == Role::kItem) {
+    // A bullet's depth is known now; a number once the page is complete, as
+    // a reversed list counts its items first.
+    if (o.list == kNone) {
+      el.number = 0;
+    } else {
+      const OpenElement& list = b->open[o.list];
+      Element& l = d.elements[list.element];
+      el.context = list.element;
+      if (l.marker != 0) {
+        el.marker = l.marker;
+        ++l.count;
+      } else {
+        el.number = list.lists - 1;
+      }
+    }
+  }
+  b->top_of_tag[t.tag] = static_cast<uint32_t>(index);
+  ++b->open.size;
+}
+
+// Numbers every item of an ordered list, in page order: from its list's
+// start (or for a reversed list without one, its number of items), one up
+// (or down) from the item before, or from the item's own value.
+void number_items(Document& d) {
+  for (size_t i = 0; i < d.elements.size; ++i) {
+    Element& e = d.elements[i];
+    if (e.tag == kOl) {
+      if (!(e.flags & kHasNumber)) e.number = e.flags & kReversed ? e.count : 1;
+    } else if (e.tag == kLi && e.marker != 0) {
+      Element& list = d.elements[e.context];
+      if (!(e.flags & kHasNumber)) e.number = list.number;
+      list.number = e.number + (list.flags & kReversed ? -1 : 1);
+    }
+  }
+}
+
+}  // namespace
+
+void document_release(Document* d) {
+  d->tape.release();
+  d->elements.release();
+  d->text.release();
+  d->links.release();
+}
+
+void builder_open(DocumentBuilder* b, Document* doc) {
+  b->doc = doc;
+  b->open = GrowArray<OpenElement>{};
+  for (uint32_t& t : b->top_of_tag) t = kNoElement;
+}
+
+void builder_start_tag(DocumentBuilder* b, const StartTag& t) {
+  const WebElement& e = kWebElements[t.tag];
+  if (e.role != Role::kInline) b->first_break = 0;
+  switch (e.role) {
+    case Role::kBreak:
+      void_element(b, t);
+      return;
+    case Role::kRule:
+      if (int32_t p = open_above(b, kP, nearest<&OpenElement::scope>(b)); p != kNone) pop_to(b, p);
+      void_element(b, t);
+      return;
+    case Role::kInline:
+      return;
+    case Role::kItem:
+    case Role::kTerm:
+    case Role::kDescription:
+      // An li ends the open li of its list, a dd or dt the open dd or dt,
+      // unless a block other than div, p or address lies between.
+      if (int32_t s = nearest<&OpenElement::stop>(b); s != kNone) {
+        int tag = b->open[s].tag;
+        if (e.role == Role::kItem ? tag == kLi : (tag == kDd || tag == kDt)) pop_to(b, s);
+      }
+      break;
+    case Role::kHeading:
+      if (!b->open.empty() && b->open.back().role == Role::kHeading) pop(b);
+      break;
+    case Role::kCaption:
+      // A caption ends what is open in its table: it stands beside the
+      // table's rows, never inside one.
+      if (int32_t table = nearest<&OpenElement::table>(b); table != kNone) pop_to(b, table + 1);
+      break;
+    case Role::kCell:
+    case Role::kRow: {
+      // The open caption of the nearest table ends, and the open cell, or
+      // for a row the open row.
+      int32_t table = nearest<&OpenElement::table>(b);
+      if (int32_t caption = open_above(b, kCaption, table + 1); caption != kNone && table != kNone) pop_to(b, caption);
+      int32_t cell = open_above(b, kTd, table + 1);
+      int32_t th = open_above(b, kTh, table + 1);
+      if (th > cell) cell = th;
+      int32_t tr = e.role == Role::kRow ? open_above(b, kTr, table + 1) : kNone;
+      int32_t at = tr != kNone ? tr : cell;
+      if (at != kNone) pop_to(b, at);
+      break;
+    }
+    default:
+      break;
+  }
+  if (e.closes_p)
+    if (int32_t p = open_above(b, kP, nearest<&OpenElement::scope>(b)); p != kNone) pop_to(b, p);
+  push(b, t);
+  if (e.drops_first_newline) b->first_break = kDropBreak;
+}
+
+void builder_end_tag(DocumentBuilder* b, Tag tag) {
+  const WebElement& e = kWebElements[tag];
+  if (e.role != Role::kInline) b->first_break = 0;
+  int32_t at = kNone;
+  switch (e.role) {
+    case Role::kBreak: {
+      // A browser reads </br> as <br>.
+      StartTag br;
+      br.tag = static_cast<Tag>(kBr);
+      void_element(b, br);
+      return;
+    }
+    case Role::kInline:
+    case Role::kRule:
+      return;
+    case Role::kHeading:
+      for (int h : kHeadings) {
+        int32_t a = open_above(b, h, nearest<&OpenElement::scope>(b));
+        if (a > at) at = a;
+      }
+      break;
+    case Role::kItem:
+      at = open_above(b, tag, nearest<&OpenElement::item_scope>(b));
+      break;
+    case Role::kTable:
+      at = b->top_of_tag[tag] == kNoElement ? kNone : static_cast<int32_t>(b->top_of_tag[tag]);
+      break;
+    case Role::kRow:
+    case Role::kCell:
+    case Role::kCaption:
+      at = open_above(b, tag, nearest<&OpenElement::table>(b) + 1);
+      break;
+    default:
+      at = open_above(b, tag, nearest<&OpenElement::scope>(b));
+      break;
+  }
+  if (at != kNone) {
+    pop_to(b, at);
+  } else if (tag == kP) {
+    // "</p>" with no p open is an empty paragraph.
+    StartTag p;
+    p.tag = static_cast<Tag>(kP);
+    void_element(b, p);
+  }
+}
+
+namespace {
+
+// Room for `n` more bytes of text, and kReadSlack after them; null when
+// memory ran out.
+unsigned char* text_room(DocumentBuilder* b, size_t n) {
+  Document& d = doc_of(b);
+  if (d.text.capacity - d.text.size >= n + kReadSlack) return d.text.data + d.text.size;
+  if (n > SIZE_MAX - kReadSlack - d.text.size || !d.text.reserve(d.text.size + n + kReadSlack)) {
+    d.failed = true;
+    return nullptr;
+  }
+  return d.text.data + d.text.size;
+}
+
+// `n` bytes stored in the room text_room gave.
+void text_stored(DocumentBuilder* b, size_t n) {
+  Document& d = doc_of(b);
+  d.text.size += n;
+  // Text right after text is one token, however many tags that leave
+  // nothing lay between.
+  while (n > 0) {
+    Token* last = d.tape.size != 0 ? &d.tape.back() : nullptr;
+    if (last && last->kind == TokenKind::kText && last->size < kLongestToken) {
+      uint32_t room = kLongestToken - last->size;
+      uint32_t part = n < room ? static_cast<uint32_t>(n) : room;
+      last->size += part;
+      n -= part;
+      continue;
+    }
+    if (!push_token(d, TokenKind::kText, 0, 0)) return;
+  }
+}
+
+}  // namespace
+
+void builder_reserve_text(DocumentBuilder* b, size_t n) { text_room(b, n); }
+
+void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {
+  if (n == 0) return;
+  if (b->first_break) {
+    if (bytes[0] == '\r' && b->first_break == kDropBreak) {
+      b->first_break = kDropLf;
+      ++bytes, --n;
+      if (n == 0) return;
+    }
+    if (bytes[0] == '\n') ++bytes, --n;
+    b->first_break = 0;
+    if (n == 0) return;
+  }
+  unsigned char* o = text_room(b, n);
+  if (!o) return;
+  std::memcpy(o, bytes, n);
+  text_stored(b, n);
+}
+
+void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n) {
+  Document& d = doc_of(b);
+  b->first_break = 0;
+  unsigned char* o = text_room(b, n);
+  if (!o) return;
+  std::memcpy(o, shown, n);
+  if (!push_token(d, TokenKind::kNoBreakSpace, 0, static_cast<uint32_t>(n))) return;
+  d.text.size += n;
+}
+
+void builder_mark(DocumentBuilder* b, TokenKind kind) {
+  b->first_break = 0;
+  push_token(doc_of(b), kind, 0, 0);
+}
+
+bool builder_close(DocumentBuilder* b) {
+  Document& d = doc_of(b);
+  while (!b->open.empty()) pop(b);
+  if (b->open.failed) d.failed = true;
+  b->open.release();
+  number_items(d);
+  // The text is read past its end by up to kReadSlack bytes, which are zero.
+  if (text_room(b, 0)) std::memset(d.text.data + d.text.size, 0, kReadSlack);
+  return !d.failed && !d.tape.failed && !d.elements.failed && !d.text.failed && !d.links.failed;
+}

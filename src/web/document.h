@@ -1,0 +1,157 @@
+// The page under --web as one document: its tokens in page order on one
+// tape, its elements over them, its text in one block and the links of its
+// tags. The reader writes it once, through the builder below; the layout and
+// the link file read it.
+//
+// The tape is the page's element tree written out in order: an element's
+// start token, then everything inside it, then its end token. Each start
+// and end token names its element, and the element knows both tokens and
+// its parent, so any step can take an element's whole content (the tokens
+// between its two) or skip it (jump to its end) without reading it.
+//
+// Which start and end tags open and close which elements follows the HTML
+// parser for the elements of the table in web/elements.h (a p ends at the
+// next block, an li at the next li of its list, cells and rows at the next
+// cell or row of their table; an end tag closes the elements opened after
+// its own), so a page's unclosed elements end where a browser ends them.
+// Elements still open at the end of the page end there.
+#ifndef ZEB_WEB_DOCUMENT_H_
+#define ZEB_WEB_DOCUMENT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bytes/grow_array.h"
+#include "web/elements.h"
+
+enum class TokenKind : uint8_t {
+  kStart,          // an element begins
+  kEnd,            // the element ends
+  kText,           // `size` bytes of text
+  kNoBreakSpace,   // a no-break space: `size` bytes of text that show it
+  kSoftHyphen,     // where a word may break, showing '-'
+  kZeroWidthSpace, // where a word may break, showing nothing
+};
+
+// One token of the tape. The text tokens' bytes follow each other in the
+// document's `text`, so a token keeps only their number; an element keeps
+// where its text begins.
+struct Token {
+  TokenKind kind;
+  Tag tag;        // kStart, kEnd: the element's tag
+  uint32_t size;  // kText, kNoBreakSpace: bytes of text; kStart, kEnd: the element
+};
+static_assert(sizeof(Token) == 8);
+
+constexpr uint32_t kNoElement = UINT32_MAX;
+
+struct Element {
+  // Bytes of the document's text before its start token and before its
+  // end token: its content's text is [text_at, text_end).
+  uint64_t text_at, text_end;
+  uint32_t start, end;   // its start and end tokens
+  uint32_t parent;       // kNoElement at the top
+  // td, th, tr and caption: the table they belong to; li: its list (ul,
+  // ol, menu, dir); kNoElement when there is none.
+  uint32_t context;
+  // ol: its first item's number (as given, or counted for a reversed list);
+  // li: its number, or for a bullet how many lists its list is inside.
+  int64_t number;
+  uint32_t count;        // ol: its items; table: its place among the page's tables
+  uint16_t colspan, rowspan;  // td, th: as given, held to what browsers hold them to
+  Tag tag;
+  // li: its list's numbering ('1', 'a', 'A', 'i', 'I'), 0 for a bullet;
+  // ol: its type.
+  char marker;
+  uint8_t flags;
+};
+
+// Element::flags.
+constexpr uint8_t kReversed = 1;   // ol: counts down
+constexpr uint8_t kHasNumber = 2;  // ol: a start attribute; li: a value attribute
+
+// A cell's colspan and rowspan are held to these, as browsers hold them.
+constexpr uint16_t kWidestSpan = 1000;
+constexpr uint16_t kTallestSpan = 65534;
+
+// Text longer than this is kept in several tokens.
+constexpr uint32_t kLongestToken = UINT32_MAX;
+
+struct Document {
+  GrowArray<Token> tape;
+  GrowArray<Element> elements;  // in the order of their start tokens
+  // The text of every kText and kNoBreakSpace token, in tape order, in the
+  // form the layout writes it (bytes of the code page, or UTF-8), with
+  // kReadSlack zero bytes readable after it.
+  GrowArray<unsigned char> text;
+  // The link file's lines: the first href of every start tag that has one,
+  // each line ending in '\n'.
+  GrowArray<unsigned char> links;
+  uint32_t tables = 0;  // table elements
+  bool failed = false;  // memory ran out: the document is incomplete
+};
+
+// Gives back the document's memory.
+void document_release(Document* d);
+
+// What a start tag tells besides its tag.
+struct StartTag {
+  Tag tag;
+  bool has_number = false;  // ol: start; li: value
+  int64_t number = 0;
+  bool reversed = false;    // ol
+  char type = '1';          // ol
+  uint16_t colspan = 1;     // td, th
+  uint16_t rowspan = 1;
+};
+
+// An open element while the page is read. Besides its element, each keeps
+// the nearest open elements below it (itself included) that the parser's
+// rules look for, as places on the stack, so that every rule is answered
+// without walking the stack.
+struct OpenElement {
+  uint32_t element;
+  Tag tag;
+  Role role;
+  int32_t same_tag;    // the next open element of its tag below it
+  int32_t scope;       // table, td, th or caption: where end tags stop looking
+  int32_t item_scope;  // the same, or ul or ol: where </li> stops looking
+  int32_t stop;        // the nearest that is not div, p or address: where li, dd and dt look for one to end
+  int32_t list;        // ul, ol, menu or dir
+  int32_t table;
+  uint32_t lists;      // open ul, ol, menu and dir, itself included
+};
+
+// Builds a document token by token, as the HTML parser builds its tree.
+struct DocumentBuilder {
+  Document* doc;
+  GrowArray<OpenElement> open;
+  // The innermost open element of each tag, for the rules that look for one.
+  uint32_t top_of_tag[kWebElementCount];
+  // A line break right after the start tag of pre, listing or textarea is
+  // no text: kDropBreak until anything else comes, kDropLf after a CR so
+  // dropped, for the LF of a CR LF.
+  uint8_t first_break = 0;
+};
+constexpr uint8_t kDropBreak = 1;
+constexpr uint8_t kDropLf = 2;
+
+void builder_open(DocumentBuilder* b, Document* doc);
+// A start tag of the element table; its element opens unless it is void
+// (br, hr), and the elements it ends first end.
+void builder_start_tag(DocumentBuilder* b, const StartTag& tag);
+// An end tag of the element table: closes what it closes, if anything.
+void builder_end_tag(DocumentBuilder* b, Tag tag);
+// Text, `n` bytes of the page's text in the document's form.
+void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n);
+// Room for `n` more bytes of text, so that the text grows once.
+void builder_reserve_text(DocumentBuilder* b, size_t n);
+// A no-break space shown as `n` bytes; a soft hyphen; a zero-width space.
+void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n);
+void builder_mark(DocumentBuilder* b, TokenKind kind);
+// Ends the page: every element still open ends, and the numbers of list
+// items are worked out. Gives back the builder's own memory. False when
+// memory ran out anywhere (doc->failed).
+bool builder_close(DocumentBuilder* b);
+
+#endif  // ZEB_WEB_DOCUMENT_H_
