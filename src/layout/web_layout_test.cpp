@@ -66,6 +66,28 @@ TEST(WebLayout, WhiteSpaceAndBlocks) {
       {"images show their alt text", "<img src=p.png alt='Prev'> | <IMG ALT=\"Up\"><img src=x>|", "Prev | Up|\n"},
       {"a reference cut by markup is not joined", "&am<b></b>p; &lt<!-- -->; &#x<i>41;", "&amp; <; &#x41;\n"},
       {"control bytes other than white space show as '?'", "a\x01 b\x1B[1m<pre>\fc\vd</pre>", "a? b?[1m\n\n c?d\n"},
+      {"two spaces right after the 64th byte of a run are one", "<p>" + std::string(63, 'x') + "  y",
+       std::string(63, 'x') + " y\n"},
+      {"a tr outside any table ends a paragraph's line and keeps its empty line", "<tr><p>O<tr>x", "O\n\nx\n"},
+  });
+}
+
+// Where a page is malformed, the document is what a browser builds, and its
+// text is read as a browser reads it.
+TEST(WebLayout, ReadAsBrowsersRead) {
+  check({
+      {"a reversed list counts the items its tree holds", "<ol reversed><li>a</menu><li>b</ol>", " 2. a\n 1. b\n"},
+      {"alt text is an attribute value: its references are read as one",
+       "<img alt=\"a&copy=b\"> <img alt=\"&amp\">;", "a&copy=b &;\n"},
+      {"a character's bytes cut by a tag are no character", "<p>\xC3<b></b>\xA9", "??\n"},
+      {"a caption inside a cell ends the cell", "<table><tr><td>a<caption>Cap</caption><td>b</table>", "Cap\na  b\n"},
+      {"a cell inside a caption ends the caption", "<table><caption>Cap<td>a<td>b</table>", "Cap\na  b\n"},
+      {"the first line break of a pre goes when nothing else comes first",
+       "a<pre><b>\nx</pre>|a<pre></h1>\nx</pre>", "a\n\nx\n\n|a\n\n\nx\n"},
+      {"white space after a soft hyphen in a cell stays a space", "<table><tr><td>a&shy;\nb<td>c</table>", "a b  c\n"},
+      {"a table inside a cell laid out as a block keeps the indent of its text",
+       "<blockquote><table><tr><td><table><dd>y</table></table>", "        y\n"},
+      {"a page that ends in pre-formatted text adds no line", "<table><pre>a<div><td>b</td>", "a\n\nb\n"},
   });
 }
 
