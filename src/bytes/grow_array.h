@@ -1,5 +1,5 @@
-// A growing array of plain values in memory of the C library's, taken
-// through memory.h, for the passes that keep more than their input and
+// A growing array of plain values in memory taken through memory.h, for the
+// passes that keep more than their input and
 // output (the layout's line and its open elements). The program links no
 // C++ runtime, so no std::vector.
 //
@@ -24,12 +24,13 @@ struct GrowArray {
   T* data = nullptr;
   size_t size = 0;
   size_t capacity = 0;
+  size_t block = 0;  // bytes of the memory behind `data`
   bool failed = false;
 
   void release() {
-    memory_free(data);
+    memory_release_block(reinterpret_cast<unsigned char*>(data), block);
     data = nullptr;
-    size = capacity = 0;
+    size = capacity = block = 0;
   }
 
   bool empty() const { return size == 0; }
@@ -46,13 +47,17 @@ struct GrowArray {
     if (n <= capacity) return true;
     size_t want = capacity < 16 ? 16 : capacity * 2;
     if (want < n) want = n;
-    void* p = want > SIZE_MAX / sizeof(T) ? nullptr : memory_resize(data, want * sizeof(T));
+    size_t bytes = block;
+    unsigned char* p = want > SIZE_MAX / sizeof(T) ? nullptr
+                                                   : memory_resize_block(reinterpret_cast<unsigned char*>(data),
+                                                                         &bytes, size * sizeof(T), want * sizeof(T));
     if (!p) {
       failed = true;
       return false;
     }
-    data = static_cast<T*>(p);
-    capacity = want;
+    data = reinterpret_cast<T*>(p);
+    block = bytes;
+    capacity = bytes / sizeof(T);
     return true;
   }
   void push_back(const T& v) {

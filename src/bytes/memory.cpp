@@ -2,14 +2,27 @@
 
 #include <cstdlib>
 
+#include "bytes/content_memory.h"
+
 namespace {
 
 void* c_allocate(size_t size) { return std::malloc(size); }
-void* c_resize(void* block, size_t size) { return std::realloc(block, size); }
 void c_release(void* block) { std::free(block); }
+
+// A block that grows gets, under its new bytes, pages that readers of work
+// streams have passed, so that the kernel clears no fresh page for them.
+unsigned char* grow_block(unsigned char* data, size_t* capacity, size_t used, size_t wanted) {
+  unsigned char* p = content_resize(data, capacity, used, wanted);
+  if (p) content_refill(p, *capacity, used, *capacity);
+  return p;
+}
+
+void free_block(unsigned char* data, size_t capacity) {
+  if (data) content_free(data, capacity);
+}
 
 }  // namespace
 
-const MemoryCalls kMemoryCalls = {c_allocate, c_resize, c_release};
+const MemoryCalls kMemoryCalls = {c_allocate, c_release, grow_block, free_block};
 
 const MemoryCalls* memory_calls = &kMemoryCalls;

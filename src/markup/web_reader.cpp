@@ -301,7 +301,7 @@ void put_text(Reader& r, const unsigned char* p, const unsigned char* end, Refer
     size_t plain;
     if (r.decoding) plain = references ? find_first(p, block, amp_or_high_lanes, is_amp_or_high) : find_first(p, block, high_lanes, is_high);
     else plain = references ? find_byte(p, block, '&') : block;
-    builder_text(&r.builder, p, plain);
+    builder_page_text(&r.builder, p, plain);
     p += plain;
     if (plain < block) {
       if (*p == '&') p = put_reference(r, p, end, refs == References::kAttribute);
@@ -522,8 +522,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     for (int b = 0x80; b <= 0xFF; ++b)
       r.windows_1252[b - 0x80] = character_of(r, windows_1252_code_point(static_cast<unsigned char>(b)));
   builder_open(&r.builder, doc);
-  // The text is about as long as the page, and needs room past its end.
-  builder_reserve_text(&r.builder, in.bytes.size() + 1);
+  builder_reserve(&r.builder, in.bytes.size() + 1);
 
   const unsigned char* pos = in.bytes.begin();
   // The stops of the 64 bytes at `base` (bit k for base[k], none past the
@@ -554,7 +553,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     if (decode) {
       put_text(r, pos, lt, References::kText);
     } else if (lt > pos) {
-      builder_text(&r.builder, pos, static_cast<size_t>(lt - pos));
+      builder_page_text(&r.builder, pos, static_cast<size_t>(lt - pos));
     }
     if (lt == r.end) break;
     pos = take_markup(r, lt);

@@ -53,13 +53,14 @@ const SystemCalls kFaultyCalls = {faulty_allocate, faulty_allocate_zeroed, fault
 
 void* faulty_memory_allocate(size_t size) { return may_allocate() ? kMemoryCalls.allocate(size) : nullptr; }
 
-void* faulty_memory_resize(void* block, size_t size) {
-  return may_allocate() ? kMemoryCalls.resize(block, size) : nullptr;
+unsigned char* faulty_memory_resize(unsigned char* data, size_t* capacity, size_t used, size_t wanted) {
+  return may_allocate() ? kMemoryCalls.resize_block(data, capacity, used, wanted) : nullptr;
 }
 
 void memory_release(void* block) { kMemoryCalls.release(block); }
+void memory_release_whole(unsigned char* data, size_t capacity) { kMemoryCalls.release_block(data, capacity); }
 
-const MemoryCalls kFaultyMemory = {faulty_memory_allocate, faulty_memory_resize, memory_release};
+const MemoryCalls kFaultyMemory = {faulty_memory_allocate, memory_release, faulty_memory_resize, memory_release_whole};
 
 // The faulty tables stand in once any hook is used; while no hook is set
 // they pass every call on unchanged.

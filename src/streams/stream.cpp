@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 #include "streams/file_io.h"
 #include "streams/lf_expand.h"
 #include "streams/read_filter.h"

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes/memory.h"
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 #include "streams/stream_testing.h"
 #include "streams/system_calls.h"
 #include "streams/test_support.h"
@@ -256,9 +256,10 @@ TEST(FailAllocation, CountsTheStreamModuleAndTheRestOfTheProgramAsOne) {
          std::free(p);
          return p != nullptr;
        }},
-      {"memory_resize", [] {
-         void* p = memory_resize(nullptr, 24);
-         memory_free(p);
+      {"memory_resize_block", [] {
+         size_t capacity = 0;
+         unsigned char* p = memory_resize_block(nullptr, &capacity, 0, 24);
+         memory_release_block(p, capacity);
          return p != nullptr;
        }},
       {"a stream's allocate_zeroed", [] {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 #include "streams/file_io.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "streams/whole_input.h"
 
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 #include "streams/work_store.h"
 
 namespace {

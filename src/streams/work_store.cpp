@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 #include "streams/system_calls.h"
 #include "streams/whole_input.h"
 

@@ -323,7 +323,15 @@ void text_stored(DocumentBuilder* b, size_t n) {
 
 }  // namespace
 
-void builder_reserve_text(DocumentBuilder* b, size_t n) { text_room(b, n); }
+void builder_reserve(DocumentBuilder* b, size_t n) {
+  // Memory that is reserved and not written takes no room: a page's text
+  // is at most about as long as the page, and real pages have a token every
+  // 40 bytes or so and an element every 150.
+  Document& d = doc_of(b);
+  text_room(b, n);
+  d.tape.reserve(n / 32 + 16);
+  d.elements.reserve(n / 128 + 16);
+}
 
 void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {
   if (n == 0) return;

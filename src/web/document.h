@@ -144,8 +144,25 @@ void builder_start_tag(DocumentBuilder* b, const StartTag& tag);
 void builder_end_tag(DocumentBuilder* b, Tag tag);
 // Text, `n` bytes of the page's text in the document's form.
 void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n);
-// Room for `n` more bytes of text, so that the text grows once.
-void builder_reserve_text(DocumentBuilder* b, size_t n);
+// The same for `n` bytes with kShortText readable at `bytes` (a run of the
+// page, which has slack after it): most runs between two tags are short,
+// and go on the text right after text, which is then one fixed-size copy.
+constexpr size_t kShortText = 32;
+inline void builder_page_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {
+  Document& d = *b->doc;
+  static_assert(kShortText <= kReadSlack);
+  if (n <= kShortText && b->first_break == 0 && d.text.capacity - d.text.size >= kShortText + kReadSlack &&
+      d.tape.size != 0 && d.tape.back().kind == TokenKind::kText && d.tape.back().size <= kLongestToken - kShortText) {
+    __builtin_memcpy(d.text.data + d.text.size, bytes, kShortText);
+    d.text.size += n;
+    d.tape.back().size += static_cast<uint32_t>(n);
+    return;
+  }
+  builder_text(b, bytes, n);
+}
+// Room for a page of `n` bytes: its text, tokens and elements grow once
+// for most pages.
+void builder_reserve(DocumentBuilder* b, size_t n);
 // A no-break space shown as `n` bytes; a soft hyphen; a zero-width space.
 void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n);
 void builder_mark(DocumentBuilder* b, TokenKind kind);

@@ -1,4 +1,4 @@
-#include "streams/content_memory.h"
+#include "bytes/content_memory.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // by moving pages rather than copying bytes, and may be backed by huge pages;
 // the pages a reader has passed are moved under the next bytes a writer
 // stores, so that the kernel does not clear a fresh page for each of them.
-#ifndef ZEB_STREAMS_CONTENT_MEMORY_H_
-#define ZEB_STREAMS_CONTENT_MEMORY_H_
+#ifndef ZEB_BYTES_CONTENT_MEMORY_H_
+#define ZEB_BYTES_CONTENT_MEMORY_H_
 
 #include <cstddef>
 
@@ -33,4 +33,4 @@ void content_refill(unsigned char* data, size_t capacity, size_t from, size_t to
 // Gives back a block from content_resize.
 void content_free(unsigned char* data, size_t capacity);
 
-#endif  // ZEB_STREAMS_CONTENT_MEMORY_H_
+#endif  // ZEB_BYTES_CONTENT_MEMORY_H_
