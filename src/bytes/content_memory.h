@@ -9,6 +9,11 @@
 
 #include <cstddef>
 
+// Room in a large block is opened this many bytes at a time, a huge page or
+// two, so that the pages that readers gave back go under the bytes that a
+// writer is about to fill (content_refill), and only those.
+constexpr size_t kRoomStep = 2 << 20;
+
 // Resizes the block `data` of `*capacity` bytes (null and 0 for none) to hold
 // at least `wanted` bytes, keeping its first `used` bytes. On success returns
 // the block and sets *capacity to its real size; on failure returns null and

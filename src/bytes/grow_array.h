@@ -15,6 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "bytes/content_memory.h"
 #include "bytes/memory.h"
 
 template <typename T>
@@ -41,23 +42,44 @@ struct GrowArray {
 
   // Room for `n` values in all; false when there is no memory for it, or
   // once the array has failed: a value taken after one that was refused
-  // would leave a hole in what it holds.
+  // would leave a hole in what it holds. Room in a large block is opened a
+  // step at a time, with pages that readers of work streams have passed put
+  // under it (content_memory.h), so that the kernel clears no fresh page for
+  // the values about to be stored.
   bool reserve(size_t n) {
     if (failed) return false;
     if (n <= capacity) return true;
-    size_t want = capacity < 16 ? 16 : capacity * 2;
-    if (want < n) want = n;
+    if (n > SIZE_MAX / sizeof(T)) {
+      failed = true;
+      return false;
+    }
+    const size_t need = n * sizeof(T);
+    if (need > block) {
+      size_t want = capacity < 16 ? 16 : capacity * 2;
+      if (want < n) want = n;
+      if (!reserve_block(want)) return false;
+    }
+    size_t room = need / kRoomStep < block / kRoomStep ? (need / kRoomStep + 1) * kRoomStep : block;
+    content_refill(reinterpret_cast<unsigned char*>(data), block, capacity * sizeof(T), room);
+    capacity = room / sizeof(T);
+    return true;
+  }
+  // A block that holds `n` values, whose room is opened only as values
+  // come (reserve): for an array whose size is known about in advance,
+  // which then grows without moving and takes the pages passed on the way.
+  bool reserve_block(size_t n) {
+    if (failed) return false;
+    if (n <= block / sizeof(T)) return true;
     size_t bytes = block;
-    unsigned char* p = want > SIZE_MAX / sizeof(T) ? nullptr
-                                                   : memory_resize_block(reinterpret_cast<unsigned char*>(data),
-                                                                         &bytes, size * sizeof(T), want * sizeof(T));
+    unsigned char* p = n > SIZE_MAX / sizeof(T) ? nullptr
+                                                : memory_resize_block(reinterpret_cast<unsigned char*>(data), &bytes,
+                                                                      size * sizeof(T), n * sizeof(T));
     if (!p) {
       failed = true;
       return false;
     }
     data = reinterpret_cast<T*>(p);
     block = bytes;
-    capacity = bytes / sizeof(T);
     return true;
   }
   void push_back(const T& v) {

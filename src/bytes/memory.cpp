@@ -9,12 +9,8 @@ namespace {
 void* c_allocate(size_t size) { return std::malloc(size); }
 void c_release(void* block) { std::free(block); }
 
-// A block that grows gets, under its new bytes, pages that readers of work
-// streams have passed, so that the kernel clears no fresh page for them.
 unsigned char* grow_block(unsigned char* data, size_t* capacity, size_t used, size_t wanted) {
-  unsigned char* p = content_resize(data, capacity, used, wanted);
-  if (p) content_refill(p, *capacity, used, *capacity);
-  return p;
+  return content_resize(data, capacity, used, wanted);
 }
 
 void free_block(unsigned char* data, size_t capacity) {

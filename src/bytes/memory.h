@@ -3,8 +3,7 @@
 // layout's tables, the locale name kept while the code page is asked for.
 // The product's table takes small blocks from the C library and the blocks
 // of growing arrays as the content of work streams is taken
-// (content_memory.h): large ones in huge pages that grow without copying,
-// under which pages that a reader has passed are put again. A test puts its
+// (content_memory.h): large ones in huge pages that grow without copying. A test puts its
 // own table in between (to fail the n-th allocation) without any switch in
 // the code that allocates. Each call costs one indirect jump, once per
 // allocation, never per byte. Nothing here needs the C++ runtime library.

@@ -221,7 +221,7 @@ int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineW
   watch_started(watch, 2);
   Appender out;
   appender_open(&out, h.out_stream);
-  bool laid_out = lay_out_web(doc, &out, reading.plan.wrap_width, reading.plan.utf8);
+  bool laid_out = lay_out_web(&doc, &out, reading.plan.wrap_width, reading.plan.utf8);
   appender_close(&out);
   document_release(&doc);
   bool written = close_written(h.out_stream) && laid_out;

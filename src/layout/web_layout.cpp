@@ -19,7 +19,7 @@ static_assert(kTable >= 0);
 
 // What every walk over the document shares.
 struct Layout {
-  const Document* doc;
+  Document* doc;
   unsigned width;
   bool utf8;
   // The open elements of every walk in progress: a walk inside another (a
@@ -514,50 +514,62 @@ void lay_out_text(Walk<Sink>& w, const unsigned char* p, size_t n) {
   }
 }
 
+// Lays out the token at `at`; returns the place of the next one.
 template <typename Sink>
-void walk_tokens(Walk<Sink>& w, uint32_t first, uint32_t end) {
+uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
   const Document& d = *w.l->doc;
   const unsigned char* const bytes = d.text.data;
-  for (uint32_t at = first; at < end;) {
-    const Token& t = d.tape[at];
-    switch (t.kind) {
-      case TokenKind::kStart:
-        at = start(w, t.size, at);
-        continue;
-      case TokenKind::kEnd:
-        if (!at_floor(w)) pop(w);
-        break;
-      case TokenKind::kText:
-        lay_out_text(w, bytes + w.text_at, t.size);
-        w.text_at += t.size;
-        break;
-      case TokenKind::kNoBreakSpace:
-        if (w.pre) put_pre_text(w.sink, bytes + w.text_at, t.size);
-        else put_no_break_space(w.sink, bytes + w.text_at, t.size);
-        w.text_at += t.size;
-        break;
-      case TokenKind::kSoftHyphen:
-        if (!w.pre) put_soft_hyphen(w.sink);
-        break;
-      case TokenKind::kZeroWidthSpace:
-        if (!w.pre) put_zero_width_space(w.sink);
-        break;
-    }
-    ++at;
+  const Token& t = d.tape[at];
+  switch (t.kind) {
+    case TokenKind::kStart:
+      return start(w, t.size, at);
+    case TokenKind::kEnd:
+      if (!at_floor(w)) pop(w);
+      break;
+    case TokenKind::kText:
+      lay_out_text(w, bytes + w.text_at, t.size);
+      w.text_at += t.size;
+      break;
+    case TokenKind::kNoBreakSpace:
+      if (w.pre) put_pre_text(w.sink, bytes + w.text_at, t.size);
+      else put_no_break_space(w.sink, bytes + w.text_at, t.size);
+      w.text_at += t.size;
+      break;
+    case TokenKind::kSoftHyphen:
+      if (!w.pre) put_soft_hyphen(w.sink);
+      break;
+    case TokenKind::kZeroWidthSpace:
+      if (!w.pre) put_zero_width_space(w.sink);
+      break;
   }
+  return at + 1;
+}
+
+template <typename Sink>
+void walk_tokens(Walk<Sink>& w, uint32_t first, uint32_t end) {
+  for (uint32_t at = first; at < end;) at = walk_token(w, at);
 }
 
 }  // namespace
 
-bool lay_out_web(const Document& doc, Appender* out, unsigned width, bool utf8) {
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8) {
   Layout l;
-  l.doc = &doc;
+  l.doc = doc;
   l.width = width;
   l.utf8 = utf8;
   Lines lines;
   lines_open(&lines, out, width, utf8);
   Walk<Lines> w{&l, &lines, 0};
-  walk_tokens(w, 0, static_cast<uint32_t>(doc.tape.size));
+  // What the walk has passed at the top is never read again (the tables
+  // inside it were laid out whole): its memory goes back as the lines grow.
+  // Text is read up to 64 bytes before where the walk is.
+  const uint32_t tokens = static_cast<uint32_t>(doc->tape.size);
+  for (uint32_t at = 0; at < tokens;) {
+    const Token& t = doc->tape[at];
+    const uint32_t element = t.kind == TokenKind::kStart ? t.size : 0;
+    if (element != 0 && w.text_at > kReadSlack) document_passed(doc, w.text_at - kReadSlack, at, element);
+    at = walk_token(w, at);
+  }
   bool complete = lines_close(&lines) && !l.failed && !l.styles.failed && !l.grids.failed && !l.kept.failed;
   release_kept(&l);
   l.grids.release();

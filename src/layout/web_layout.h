@@ -34,7 +34,9 @@
 // is UTF-8 (--to=utf-8), where a character's bytes past the first take no
 // column and a rule is U+2500; else a byte is a column and a rule byte
 // 0xC4, the horizontal line of code pages 437 and 850. False when memory
-// ran out on the way: the lines written are then incomplete.
-bool lay_out_web(const Document& doc, Appender* out, unsigned width, bool utf8);
+// ran out on the way: the lines written are then incomplete. The memory of
+// what the layout has passed goes back on the way (document_passed): the
+// document is not read again.
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8);
 
 #endif  // ZEB_LAYOUT_WEB_LAYOUT_H_

@@ -23,7 +23,7 @@ std::string lay_out_as(const std::string& page, unsigned width, bool utf8) {
     bool read = read_web_document(in, TextForm{437, Encoding::kUtf8, utf8}, false, &doc);
     Appender a;
     appender_open(&a, out);
-    bool laid = lay_out_web(doc, &a, width, utf8);
+    bool laid = lay_out_web(&doc, &a, width, utf8);
     appender_close(&a);
     document_release(&doc);
     if (!read || !laid) stream_set_error(out);

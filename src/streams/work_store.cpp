@@ -17,11 +17,6 @@ WorkStream* work_list = nullptr;  // every work stream of the process
 unsigned char* spare_block = nullptr;
 size_t spare_size = 0;
 
-// Room in a block is opened this many bytes at a time, a huge page or two,
-// so that the pages that readers gave back go under the bytes that a writer
-// is about to fill (content_refill), and only those.
-constexpr size_t kRoomStep = 2 << 20;
-
 // Every block keeps kReadSlack bytes past the content's room, so that a
 // whole input may be read a little past its end.
 size_t most_room(size_t block) { return block > kReadSlack ? block - kReadSlack : 0; }

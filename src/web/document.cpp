@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes/content_memory.h"
 #include "bytes/padded_bytes.h"
 
 namespace {
@@ -182,6 +183,25 @@ void document_release(Document* d) {
   d->links.release();
 }
 
+namespace {
+
+// Gives back the memory of the whole steps of `a` before byte `passed`.
+template <typename T>
+void pass(GrowArray<T>& a, size_t* released, size_t passed) {
+  size_t step = passed / kPassedStep * kPassedStep;
+  if (step <= *released || step > a.size * sizeof(T)) return;
+  content_release(reinterpret_cast<unsigned char*>(a.data), a.block, *released, step);
+  *released = step;
+}
+
+}  // namespace
+
+void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t element) {
+  pass(d->text, &d->text_passed, static_cast<size_t>(text));
+  pass(d->tape, &d->tape_passed, token * sizeof(Token));
+  pass(d->elements, &d->elements_passed, element * sizeof(Element));
+}
+
 void builder_open(DocumentBuilder* b, Document* doc) {
   b->doc = doc;
   b->open = GrowArray<OpenElement>{};
@@ -328,9 +348,10 @@ void builder_reserve(DocumentBuilder* b, size_t n) {
   // is at most about as long as the page, and real pages have a token every
   // 40 bytes or so and an element every 150.
   Document& d = doc_of(b);
-  text_room(b, n);
-  d.tape.reserve(n / 32 + 16);
-  d.elements.reserve(n / 128 + 16);
+  if (n > SIZE_MAX - kReadSlack) return;
+  d.text.reserve_block(n + kReadSlack);
+  d.tape.reserve_block(n / 32 + 16);
+  d.elements.reserve_block(n / 128 + 16);
 }
 
 void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {

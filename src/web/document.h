@@ -89,10 +89,26 @@ struct Document {
   GrowArray<unsigned char> links;
   uint32_t tables = 0;  // table elements
   bool failed = false;  // memory ran out: the document is incomplete
+  // Bytes at the start of `text`, `tape` and `elements` whose memory went
+  // back (document_passed).
+  size_t text_passed = 0, tape_passed = 0, elements_passed = 0;
 };
 
 // Gives back the document's memory.
 void document_release(Document* d);
+
+// Tells that nothing before byte `text` of the text, token `token` and
+// element `element` will be read again: their memory goes back to the
+// system in steps of a few MiB, and reads as zero afterwards. A reader that
+// goes through the document once holds no more of it than it has ahead.
+// Cheap enough for every token.
+void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t element);
+constexpr size_t kPassedStep = 4 << 20;
+inline void document_passed(Document* d, uint64_t text, uint32_t token, uint32_t element) {
+  if (text >= d->text_passed + kPassedStep || token * sizeof(Token) >= d->tape_passed + kPassedStep ||
+      element * sizeof(Element) >= d->elements_passed + kPassedStep)
+    document_passed_slow(d, text, token, element);
+}
 
 // What a start tag tells besides its tag.
 struct StartTag {
