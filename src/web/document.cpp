@@ -187,19 +187,19 @@ namespace {
 
 // Gives back the memory of the whole steps of `a` before byte `passed`.
 template <typename T>
-void pass(GrowArray<T>& a, size_t* released, size_t passed) {
-  size_t step = passed / kPassedStep * kPassedStep;
-  if (step <= *released || step > a.size * sizeof(T)) return;
-  content_release(reinterpret_cast<unsigned char*>(a.data), a.block, *released, step);
-  *released = step;
+void pass(GrowArray<T>& a, size_t* released, uint64_t passed) {
+  uint64_t step = passed / kPassedStep * kPassedStep;
+  if (step <= *released || step > uint64_t{a.size} * sizeof(T)) return;
+  content_release(reinterpret_cast<unsigned char*>(a.data), a.block, *released, static_cast<size_t>(step));
+  *released = static_cast<size_t>(step);
 }
 
 }  // namespace
 
 void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t element) {
-  pass(d->text, &d->text_passed, static_cast<size_t>(text));
-  pass(d->tape, &d->tape_passed, token * sizeof(Token));
-  pass(d->elements, &d->elements_passed, element * sizeof(Element));
+  pass(d->text, &d->text_passed, text);
+  pass(d->tape, &d->tape_passed, uint64_t{token} * sizeof(Token));
+  pass(d->elements, &d->elements_passed, uint64_t{element} * sizeof(Element));
 }
 
 void builder_open(DocumentBuilder* b, Document* doc) {

@@ -105,8 +105,8 @@ void document_release(Document* d);
 void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t element);
 constexpr size_t kPassedStep = 4 << 20;
 inline void document_passed(Document* d, uint64_t text, uint32_t token, uint32_t element) {
-  if (text >= d->text_passed + kPassedStep || token * sizeof(Token) >= d->tape_passed + kPassedStep ||
-      element * sizeof(Element) >= d->elements_passed + kPassedStep)
+  if (text >= d->text_passed + kPassedStep || uint64_t{token} * sizeof(Token) >= d->tape_passed + kPassedStep ||
+      uint64_t{element} * sizeof(Element) >= d->elements_passed + kPassedStep)
     document_passed_slow(d, text, token, element);
 }
 
