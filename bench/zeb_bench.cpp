@@ -191,7 +191,7 @@ void pass_ended(void* context, size_t step, const char*) {
 // The steps a run with `plan` takes, by the index the pipeline's watch
 // gives them.
 std::vector<const char*> step_names(const RunPlan& plan) {
-  if (plan.web) return {"1 scrub_nul_bytes", "2 strip_markup_web", "3 decode_entities", "4 lay_out_web"};
+  if (plan.web) return {"1 scrub_nul_bytes", "2 read_web_document", "3 lay_out_web", "4 write_text"};
   std::vector<const char*> names = {"1 scrub_nul_bytes", "2 strip_markup",        "3 decode_entities",
                                     "4 trim_line_ends",  "5 drop_leading_breaks", "6 squeeze_blank_lines"};
   if (plan.wrap_width != 0) names.push_back("7 wrap_lines");

@@ -13,7 +13,8 @@
 //
 // Checked on every input:
 //   - pass 1 keeps the length and turns exactly the NUL bytes into spaces;
-//   - the markup pass writes the same text with and without a link file;
+//   - the markup pass, where it runs (not under --web), writes the same text
+//     with and without a link file;
 //   - the link file is a sequence of records "<...>" LF, each a captured
 //     tag: no '>' inside, "href" or "HREF" in it, at most 10238 bytes;
 //     under --web, of lines that are not empty and hold no TAB or CR, with

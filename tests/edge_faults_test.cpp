@@ -69,11 +69,12 @@ TEST(OutOfMemory, AFailedOpenNeverEmptiesAnOutputFile) {
   EXPECT_TRUE(file3_refused) << "no run failed to open file3";
 }
 
-// Under --web a table is recorded and laid out later, with memory of its
-// own (its cells, the lines of each, a pool of finished tables) and a
-// reversed list counts its items ahead: whichever allocation fails, the run
-// gives the whole text or a message and status 1, never a shorter text
-// reported as written.
+// Under --web the page is read into a document (its tokens, elements and
+// text), and a table's cells are listed from it and laid out with memory of
+// their own (the grid's cells, the lines of each cell, the grids kept for
+// the tables inside cells): whichever allocation fails, the run gives the
+// whole text or a message and status 1, never a shorter text reported as
+// written.
 TEST(OutOfMemory, AWebTableNeverLosesTextUnreported) {
   SKIP_WITHOUT_ALLOCATION_SHIM();
   TempDir tmp;

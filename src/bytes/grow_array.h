@@ -1,6 +1,6 @@
 // A growing array of plain values in memory taken through memory.h, for the
-// passes that keep more than their input and
-// output (the layout's line and its open elements). The program links no
+// steps that keep more than their input and output (the --web document, the
+// layout's lines and its open elements). The program links no
 // C++ runtime, so no std::vector.
 //
 // When memory runs out the array keeps what it holds, takes nothing more

@@ -19,9 +19,10 @@
 namespace {
 
 // The handles of one run. in_stream is the source of the pass that runs,
-// out_stream the work stream that passes 1 to 5 write, final_stream file2
-// (open until the last pass has ended) and link_stream file3 (open until
-// the markup pass has ended, only with a third name).
+// out_stream the work stream that passes 1 to 5 write (under --web, pass 1
+// and the layout), final_stream file2 (open until the last pass has ended)
+// and link_stream file3 (open until the markup pass, or under --web the
+// reader, has ended, only with a third name).
 struct Handles {
   Stream* in_stream;
   Stream* out_stream;

@@ -1,7 +1,8 @@
 // The conversion as one sequence of steps: pass 1, the choice of code page
-// and encoding, passes 2 to 6 and, with a width, the wrapping step. The
-// command, the pipeline fuzzer and the benchmark all run it through
-// run_pipeline, so that none of them chains the passes on its own.
+// and encoding, passes 2 to 6 and, with a width, the wrapping step; under
+// --web, pass 1, the reader and the layout. The command, the pipeline fuzzer
+// and the benchmark all run it through run_pipeline, so that none of them
+// chains the passes on its own.
 #ifndef ZEB_DRIVER_PIPELINE_H_
 #define ZEB_DRIVER_PIPELINE_H_
 
@@ -49,8 +50,7 @@ struct RunFiles {
 // first byte and `ended` once it has ended and its output is closed, with
 // the pass's number in the run (0 for pass 1) and the name of the work
 // stream it wrote, which still holds every byte then (null for the pass that
-// writes file2). Either may be null. A run that is watched runs its passes
-// one after the other, also under --web.
+// writes file2). Either may be null.
 struct PipelineWatch {
   void (*started)(void* context, size_t step);
   void (*ended)(void* context, size_t step, const char* written);

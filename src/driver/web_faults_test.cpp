@@ -1,6 +1,6 @@
 // Under --web, every allocation of a run fails in turn: the stream
-// module's and the layout's (its lines, open elements, tables), which the
-// testing hook counts in one sequence. Whichever fails, the run either does
+// module's, the document's and the layout's (its lines, open elements,
+// tables), which the testing hook counts in one sequence. Whichever fails, the run either does
 // without it and writes the very text and links of a run with memory to
 // spare, or stops with status 1 and one of the messages that say the memory
 // ran out, its file2 empty. Never a crash, never a text that is wrong or
