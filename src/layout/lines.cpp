@@ -414,10 +414,14 @@ void put_rule(Lines* l) {
   owe_margin(l);
 }
 
-bool lines_close(Lines* l) {
+bool lines_finish(Lines* l) {
   end_line(l);
   end_item(l);
-  bool complete = !l->text.failed && !l->breaks.failed;
+  return !l->text.failed && !l->breaks.failed;
+}
+
+bool lines_close(Lines* l) {
+  bool complete = lines_finish(l);
   l->text.release();
   l->breaks.release();
   return complete;

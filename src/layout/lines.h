@@ -145,5 +145,9 @@ void put_rule(Lines* l);
 // the memory of the lines goes back. False when memory ran out for a line
 // on the way (the text is incomplete).
 bool lines_close(Lines* l);
+// The same, but that the memory of the line being filled (`text` and
+// `breaks`) stays with them, empty, for lines that follow: the caller gives
+// it back.
+bool lines_finish(Lines* l);
 
 #endif  // ZEB_LAYOUT_LINES_H_

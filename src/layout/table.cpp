@@ -75,16 +75,9 @@ void append_line(GrowArray<unsigned char>* out, size_t* columns, const CellLines
 
 }  // namespace
 
-Grid* grid_new(uint32_t element) {
-  void* memory = memory_allocate(sizeof(Grid));
-  if (!memory) return nullptr;
-  Grid* g = new (memory) Grid();
-  g->element = element;
-  return g;
-}
+namespace {
 
 void grid_free(Grid* g) {
-  if (!g) return;
   g->cells.release();
   g->captions.release();
   g->covered_until.release();
@@ -99,6 +92,42 @@ void grid_free(Grid* g) {
   g->laid.release();
   g->line.release();
   memory_free(g);
+}
+
+}  // namespace
+
+Grid* grid_new(GridPool* pool, uint32_t element) {
+  Grid* g;
+  if (pool->free.size != 0) {
+    g = pool->free.back();
+    pool->free.pop_back();
+    // What a table's layout works in is cleared where it is used.
+    g->cells.clear();
+    g->captions.clear();
+    g->covered_until.clear();
+    g->rows = 0;
+    g->next_column = 0;
+    g->row_open = false;
+    g->listed = g->measured = g->sized = false;
+    g->widths = Widths{};
+  } else {
+    void* memory = memory_allocate(sizeof(Grid));
+    if (!memory) return nullptr;
+    g = new (memory) Grid();
+  }
+  g->element = element;
+  return g;
+}
+
+void grid_recycle(GridPool* pool, Grid* g) {
+  if (!g) return;
+  if (!grid_failed(*g) && pool->free.reserve(pool->free.size + 1)) pool->free.push_back(g);
+  else grid_free(g);
+}
+
+void grid_pool_release(GridPool* pool) {
+  for (size_t i = 0; i < pool->free.size; ++i) grid_free(pool->free[i]);
+  pool->free.release();
 }
 
 bool grid_failed(const Grid& g) {

@@ -72,10 +72,20 @@ struct Grid {
   GrowArray<unsigned char> line;
 };
 
-// A new empty grid for the table `element`; null when memory ran out.
-Grid* grid_new(uint32_t element);
-// Gives back the grid's memory.
-void grid_free(Grid* g);
+// The grids a layout is done with, kept with their memory for its next
+// tables: most pages hold many small tables, one after another.
+struct GridPool {
+  GrowArray<Grid*> free;
+};
+
+// A new empty grid for the table `element`, from the pool when it has one;
+// null when memory ran out.
+Grid* grid_new(GridPool* pool, uint32_t element);
+// Gives the grid back to the pool, or its memory back when memory ran out
+// for it (its arrays refuse to grow) or the pool has no room.
+void grid_recycle(GridPool* pool, Grid* g);
+// Gives back the memory of every grid in the pool.
+void grid_pool_release(GridPool* pool);
 // Whether memory ran out anywhere in the grid.
 bool grid_failed(const Grid& g);
 

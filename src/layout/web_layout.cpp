@@ -29,7 +29,12 @@ struct Layout {
   // each is measured once and laid out from what that found.
   GrowArray<Grid*> grids;
   GrowArray<uint32_t> kept;  // the numbers of the tables in `grids`
+  GridPool pool;
   uint32_t grids_open = 0;   // tables being laid out as grids, one inside another
+  // The memory of a cell's line, kept from one cell to the next: a page's
+  // tables hold many small cells.
+  GrowArray<unsigned char> cell_text;
+  GrowArray<Lines::Break> cell_breaks;
   bool failed = false;       // memory ran out
 };
 
@@ -144,12 +149,12 @@ Grid* grid_for(Layout* l, const Element& table, uint32_t element, bool keep) {
     }
     if (Grid* g = l->grids[table.count]) return g;
   }
-  Grid* g = grid_new(element);
+  Grid* g = grid_new(&l->pool, element);
   if (!g) return nullptr;
   if (keep) {
     l->kept.push_back(table.count);
     if (l->kept.failed) {
-      grid_free(g);
+      grid_recycle(&l->pool, g);
       return nullptr;
     }
     l->grids[table.count] = g;
@@ -160,7 +165,7 @@ Grid* grid_for(Layout* l, const Element& table, uint32_t element, bool keep) {
 // Gives back the grids kept for the tables inside a table.
 void release_kept(Layout* l) {
   for (size_t i = 0; i < l->kept.size; ++i) {
-    grid_free(l->grids[l->kept[i]]);
+    grid_recycle(&l->pool, l->grids[l->kept[i]]);
     l->grids[l->kept[i]] = nullptr;
   }
   l->kept.clear();
@@ -216,8 +221,20 @@ bool lay_out_cell(Layout* l, const GridCell& c, unsigned width, CellLines* out) 
   out->starts.clear();
   Lines cell;
   lines_open(&cell, nullptr, width, l->utf8, &out->bytes);
+  // A cell inside this one takes the memory of its own.
+  cell.text = l->cell_text;
+  cell.breaks = l->cell_breaks;
+  l->cell_text = GrowArray<unsigned char>{};
+  l->cell_breaks = GrowArray<Lines::Break>{};
   walk_content(l, &cell, l->doc->elements[c.element], c.style);
-  const bool complete = lines_close(&cell);
+  const bool complete = lines_finish(&cell);
+  if (!complete) l->failed = true;
+  cell.text.clear();
+  cell.breaks.clear();
+  l->cell_text.release();
+  l->cell_breaks.release();
+  l->cell_text = cell.text;
+  l->cell_breaks = cell.breaks;
   cell_lines_index(out);
   return complete && !out->starts.failed;
 }
@@ -239,7 +256,7 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
   Layout* l = w.l;
   Lines* lines = w.sink;
   const bool kept = l->grids.size != 0 && l->grids[table.count];
-  Grid* g = kept ? l->grids[table.count] : grid_new(element);
+  Grid* g = kept ? l->grids[table.count] : grid_new(&l->pool, element);
   if (!g) {
     l->failed = true;
     return;
@@ -283,7 +300,7 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
     }
   }
   if (grid_failed(*g)) l->failed = true;
-  if (!kept) grid_free(g);
+  if (!kept) grid_recycle(&l->pool, g);
   // The tables inside an outermost table are not laid out again.
   if (--l->grids_open == 0) release_kept(l);
 }
@@ -572,6 +589,9 @@ bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8) {
   }
   bool complete = lines_close(&lines) && !l.failed && !l.styles.failed && !l.grids.failed && !l.kept.failed;
   release_kept(&l);
+  l.cell_text.release();
+  l.cell_breaks.release();
+  grid_pool_release(&l.pool);
   l.grids.release();
   l.kept.release();
   l.styles.release();

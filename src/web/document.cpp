@@ -47,14 +47,7 @@ int32_t open_above(const DocumentBuilder* b, int tag, int32_t boundary) {
   return at != kNoElement && static_cast<int32_t>(at) >= boundary ? static_cast<int32_t>(at) : kNone;
 }
 
-bool push_token(Document& d, TokenKind kind, Tag tag, uint32_t size) {
-  if (!d.tape.reserve(d.tape.size + 1) || d.tape.size >= kNoElement) {
-    d.failed = true;
-    return false;
-  }
-  d.tape.data[d.tape.size++] = Token{kind, tag, size};
-  return true;
-}
+bool push_token(Document& d, TokenKind kind, Tag tag, uint32_t size) { return push_token(&d, Token{kind, tag, size}); }
 
 // A new element of `tag` whose start token comes next; its index, or
 // kNoElement when memory ran out.
@@ -195,6 +188,16 @@ void pass(GrowArray<T>& a, size_t* released, uint64_t passed) {
 }
 
 }  // namespace
+
+bool push_token_slow(Document* d, Token t) {
+  // Tokens are counted in 32 bits, kNoElement among them.
+  if (d->tape.size >= kNoElement - 1 || !d->tape.reserve(d->tape.size + 1)) {
+    d->failed = true;
+    return false;
+  }
+  d->tape.data[d->tape.size++] = t;
+  return true;
+}
 
 void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t element) {
   pass(d->text, &d->text_passed, text);

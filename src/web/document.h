@@ -160,18 +160,34 @@ void builder_start_tag(DocumentBuilder* b, const StartTag& tag);
 void builder_end_tag(DocumentBuilder* b, Tag tag);
 // Text, `n` bytes of the page's text in the document's form.
 void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n);
-// The same for `n` bytes with kShortText readable at `bytes` (a run of the
-// page, which has slack after it): most runs between two tags are short,
-// and go on the text right after text, which is then one fixed-size copy.
+// Adds a token to the tape; false when memory ran out (doc->failed).
+bool push_token_slow(Document* d, Token t);
+inline bool push_token(Document* d, Token t) {
+  // Tokens are counted in 32 bits, kNoElement among them.
+  if (d->tape.size < d->tape.capacity && d->tape.size < kNoElement - 1) {
+    d->tape.data[d->tape.size++] = t;
+    return true;
+  }
+  return push_token_slow(d, t);
+}
+
+// The same as builder_text for `n` bytes with kShortText readable at
+// `bytes` (a run of the page, which has slack after it): most runs between
+// two tags are short, and are then one fixed-size copy and one token.
 constexpr size_t kShortText = 32;
 inline void builder_page_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {
   Document& d = *b->doc;
   static_assert(kShortText <= kReadSlack);
-  if (n <= kShortText && b->first_break == 0 && d.text.capacity - d.text.size >= kShortText + kReadSlack &&
-      d.tape.size != 0 && d.tape.back().kind == TokenKind::kText && d.tape.back().size <= kLongestToken - kShortText) {
+  if (n == 0) return;
+  if (n <= kShortText && b->first_break == 0 && d.text.capacity - d.text.size >= kShortText + kReadSlack) {
+    Token* last = d.tape.size != 0 ? &d.tape.data[d.tape.size - 1] : nullptr;
+    if (last && last->kind == TokenKind::kText && last->size <= kLongestToken - kShortText) {
+      last->size += static_cast<uint32_t>(n);
+    } else if (!push_token(&d, Token{TokenKind::kText, 0, static_cast<uint32_t>(n)})) {
+      return;
+    }
     __builtin_memcpy(d.text.data + d.text.size, bytes, kShortText);
     d.text.size += n;
-    d.tape.back().size += static_cast<uint32_t>(n);
     return;
   }
   builder_text(b, bytes, n);
