@@ -25,6 +25,12 @@ struct Style {
 // the top).
 Style style_of(const Style* parent, Tag tag);
 
+inline bool same_style(const Style& a, const Style& b) {
+  return a.tag == b.tag && a.role == b.role && a.margin == b.margin && a.grid_part == b.grid_part &&
+         a.indent == b.indent && a.lists == b.lists && a.term_lists == b.term_lists && a.pres == b.pres &&
+         a.tables == b.tables;
+}
+
 // Tables inside this many others are laid out as plain blocks, each cell's
 // content on lines of its own, so that every byte of a page is laid out a
 // bounded number of times.

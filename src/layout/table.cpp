@@ -79,6 +79,7 @@ namespace {
 
 void grid_free(Grid* g) {
   g->cells.release();
+  g->styles.release();
   g->captions.release();
   g->covered_until.release();
   g->min_w.release();
@@ -103,6 +104,7 @@ Grid* grid_new(GridPool* pool, uint32_t element) {
     pool->free.pop_back();
     // What a table's layout works in is cleared where it is used.
     g->cells.clear();
+    g->styles.clear();
     g->captions.clear();
     g->covered_until.clear();
     g->rows = 0;
@@ -131,7 +133,7 @@ void grid_pool_release(GridPool* pool) {
 }
 
 bool grid_failed(const Grid& g) {
-  bool failed = g.cells.failed || g.captions.failed || g.covered_until.failed || g.min_w.failed || g.max_w.failed ||
+  bool failed = g.cells.failed || g.styles.failed || g.captions.failed || g.covered_until.failed || g.min_w.failed || g.max_w.failed ||
                 g.width.failed || g.x.failed || g.laid.failed || g.line.failed;
   for (size_t i = 0; i < g.laid.size && !failed; ++i) failed = g.laid[i].bytes.failed || g.laid[i].starts.failed;
   return failed;
@@ -155,6 +157,11 @@ bool grid_add_cell(Grid* g, uint32_t element, uint32_t colspan, uint32_t rowspan
       for (uint32_t k = column; k < column + colspan; ++k) g->covered_until[k] = row + rowspan;
   }
   g->next_column = column + colspan;
+  const Style* last = g->styles.size != 0 ? &g->styles.back() : nullptr;
+  if (!last || !same_style(*last, style)) {
+    g->styles.push_back(style);
+    if (g->styles.failed) return false;
+  }
   if (!g->cells.reserve(g->cells.size + 1)) return false;
   GridCell& cell = g->cells.data[g->cells.size++];
   cell = GridCell{};
@@ -163,7 +170,7 @@ bool grid_add_cell(Grid* g, uint32_t element, uint32_t colspan, uint32_t rowspan
   cell.column = column;
   cell.colspan = colspan;
   cell.rowspan = rowspan;
-  cell.style = style;
+  cell.style = static_cast<uint32_t>(g->styles.size - 1);
   return true;
 }
 

@@ -33,7 +33,7 @@ struct GridCell {
   uint32_t row, column;
   uint32_t colspan, rowspan;
   uint32_t min_width, max_width;
-  Style style;  // its own, as its content begins
+  uint32_t style;  // its own, as its content begins: in the grid's `styles`
 };
 
 // A caption of the table, and its style.
@@ -51,6 +51,9 @@ struct CellLines {
 struct Grid {
   uint32_t element;             // its table in the document
   GrowArray<GridCell> cells;    // in page order: by row, then column
+  // The styles of its cells, each once: the cells of a table mostly share
+  // one.
+  GrowArray<Style> styles;
   GrowArray<GridCaption> captions;
   // While its cells are listed: rows so far (the current one is rows - 1),
   // and for each column the first row that a rowspan from above no longer
@@ -88,6 +91,8 @@ void grid_recycle(GridPool* pool, Grid* g);
 void grid_pool_release(GridPool* pool);
 // Whether memory ran out anywhere in the grid.
 bool grid_failed(const Grid& g);
+// The style of a cell.
+inline const Style& cell_style(const Grid& g, const GridCell& c) { return g.styles[c.style]; }
 
 // Makes a new row the current one.
 void grid_start_row(Grid* g);

@@ -195,7 +195,7 @@ void measure_cells(Layout* l, Grid* g) {
     GridCell& cell = g->cells[i];
     Measure m;
     measure_open(&m, 0, l->utf8);
-    walk_content(l, &m, l->doc->elements[cell.element], cell.style);
+    walk_content(l, &m, l->doc->elements[cell.element], cell_style(*g, cell));
     Widths w = measure_close(&m);
     cell.max_width = static_cast<uint32_t>(w.widest < UINT32_MAX ? w.widest : UINT32_MAX);
     cell.min_width = static_cast<uint32_t>(w.narrowest < UINT32_MAX ? w.narrowest : UINT32_MAX);
@@ -206,7 +206,7 @@ void measure_cells(Layout* l, Grid* g) {
 void lay_out_cells_as_blocks(Layout* l, const Grid& g, Lines* lines) {
   unsigned base = lines->indent;
   for (size_t i = 0; i < g.cells.size; ++i) {
-    Style s = g.cells[i].style;
+    Style s = cell_style(g, g.cells[i]);
     s.indent = base;
     walk_content(l, lines, l->doc->elements[g.cells[i].element], s);
     end_line(lines);
@@ -216,7 +216,7 @@ void lay_out_cells_as_blocks(Layout* l, const Grid& g, Lines* lines) {
 
 // Lays a cell out at `width` into `out`; false when memory ran out for its
 // lines (they are then incomplete).
-bool lay_out_cell(Layout* l, const GridCell& c, unsigned width, CellLines* out) {
+bool lay_out_cell(Layout* l, const Grid& g, const GridCell& c, unsigned width, CellLines* out) {
   out->bytes.clear();
   out->starts.clear();
   Lines cell;
@@ -226,7 +226,7 @@ bool lay_out_cell(Layout* l, const GridCell& c, unsigned width, CellLines* out) 
   cell.breaks = l->cell_breaks;
   l->cell_text = GrowArray<unsigned char>{};
   l->cell_breaks = GrowArray<Lines::Break>{};
-  walk_content(l, &cell, l->doc->elements[c.element], c.style);
+  walk_content(l, &cell, l->doc->elements[c.element], cell_style(g, c));
   const bool complete = lines_finish(&cell);
   if (!complete) l->failed = true;
   cell.text.clear();
@@ -291,7 +291,7 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
           const GridCell& c = g->cells[i];
           CellLines& cl = g->laid[ready];
           uint64_t cw = grid_cell_width(*g, c);
-          if (!lay_out_cell(l, c, cw == 0 ? 1 : static_cast<unsigned>(cw), &cl)) l->failed = true;
+          if (!lay_out_cell(l, *g, c, cw == 0 ? 1 : static_cast<unsigned>(cw), &cl)) l->failed = true;
           if (line_count(cl) > height) height = line_count(cl);
         }
         for (size_t k = 0; k < height; ++k) put_row_line(g, first, end, ready, k, lines, l->utf8);
