@@ -83,6 +83,7 @@ const std::string kHelp =
     "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850),\n"
     "                 or utf-8 (also utf8): the text in UTF-8\n"
     "      --web      read the markup as today's browsers do\n"
+    "      --main     only the page's main content, the article (implies --web)\n"
     "      --         end the options (a name after it may start with -)\n"
     "\n"
     "Exit status:\n"

@@ -19,6 +19,7 @@ void decide(Command& command, CommandAction action, const char* culprit = nullpt
 void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
 void set_web(Command& command) { command.run.web = true; }
+void set_main(Command& command) { command.run.web = command.run.main_content = true; }
 
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
@@ -108,6 +109,7 @@ constexpr OptionRow kOptions[] = {
     {"--from=", nullptr, set_from, "the encoding must be utf-8, windows-1252 (or one of their labels), auto or raw"},
     {"--to=", nullptr, set_to, "the code page must be 437, 850 or utf-8"},
     {"--web", set_web, nullptr, nullptr},
+    {"--main", set_main, nullptr, nullptr},
 };
 
 // The row for an argument, and in *value the text after a value's '=';

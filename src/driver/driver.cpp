@@ -57,6 +57,7 @@ bool print_help(const char* program) {
       "      --to=CP    write for code page 437 or 850 (also cp850, IBM850, IBM-850),",
       "                 or utf-8 (also utf8): the text in UTF-8",
       "      --web      read the markup as today's browsers do",
+      "      --main     only the page's main content, the article (implies --web)",
       "      --         end the options (a name after it may start with -)",
       "",
       "Exit status:",

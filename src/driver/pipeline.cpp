@@ -10,6 +10,7 @@
 #include "finish/wrap_lines.h"
 #include "layout/web_layout.h"
 #include "web/document.h"
+#include "web/main_content.h"
 #include "markup/markup_pass.h"
 #include "markup/web_reader.h"
 #include "streams/appender.h"
@@ -165,11 +166,11 @@ void watch_ended(const PipelineWatch* watch, size_t step, const char* written);
 constexpr char kDocumentName[] = "__tmp__";
 constexpr char kLinesName[] = "__tmpc__";
 
-// Writes the document's links to file3 and closes it: 0, or the status of
-// fail_run().
-int write_links(Handles& h, const RunFiles& files, const Document& doc) {
+// Writes the document's links to file3 (under --main those of its main
+// content, `main_links`) and closes it: 0, or the status of fail_run().
+int write_links(Handles& h, const RunFiles& files, const GrowArray<unsigned char>& links) {
   if (!h.link_stream) return 0;
-  if (doc.links.size != 0) stream_put_bytes(h.link_stream, doc.links.data, doc.links.size);
+  if (links.size != 0) stream_put_bytes(h.link_stream, links.data, links.size);
   return close_links(h, files);
 }
 
@@ -198,33 +199,45 @@ int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineW
   watch_started(watch, 1);
   Document doc;
   const TextForm form{reading.code_page, reading.encoding, reading.plan.utf8};
-  bool read = read_web_document(h.in_stream, form, h.link_stream != nullptr, &doc);
+  const bool main = reading.plan.main_content;
+  bool read = read_web_document(h.in_stream, form, h.link_stream != nullptr, &doc, main);
   stream_close(h.in_stream);
   h.in_stream = nullptr;
   stream_discard_content("__null_tmp__");
-  if (!read) {
+  // --main: what of the document is main content, and its links.
+  GrowArray<Part> parts;
+  GrowArray<unsigned char> main_links;
+  auto release = [&] {
     document_release(&doc);
+    parts.release();
+    main_links.release();
+  };
+  if (read && main)
+    read = choose_main_content(doc, &parts) && (!h.link_stream || main_content_links(doc, parts, &main_links));
+  if (!read) {
+    release();
     return fail_run(kNotWritten, kDocumentName);
   }
-  if (int status = write_links(h, files, doc)) {
-    document_release(&doc);
+  if (int status = write_links(h, files, main ? main_links : doc.links)) {
+    release();
     return status;
   }
+  main_links.release();
   watch_ended(watch, 1, nullptr);
 
   // The layout.
   h.out_stream = stream_open(kLinesName, "wb type=memory");
   if (!h.out_stream) {
-    document_release(&doc);
+    release();
     return fail_run(kNotCreated, kLinesName);
   }
   reserve_from(h.out_stream, doc.text.size + doc.text.size / 8);
   watch_started(watch, 2);
   Appender out;
   appender_open(&out, h.out_stream);
-  bool laid_out = lay_out_web(&doc, &out, reading.plan.wrap_width, reading.plan.utf8);
+  bool laid_out = lay_out_web(&doc, &out, reading.plan.wrap_width, reading.plan.utf8, main ? parts.data : nullptr);
   appender_close(&out);
-  document_release(&doc);
+  release();
   bool written = close_written(h.out_stream) && laid_out;
   h.out_stream = nullptr;
   if (!written) return fail_run(kNotWritten, kLinesName);

@@ -32,6 +32,9 @@ struct RunPlan {
   // --to=utf-8: the text is written in UTF-8 (code_page is then 437, whose
   // tables the references keep).
   bool utf8 = false;
+  // --main (with web): only the page's main content, the article a reader
+  // came for (web/main_content.h).
+  bool main_content = false;
 };
 
 // The three files of a run, opened by the caller in this order (file1 for

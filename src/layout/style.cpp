@@ -12,6 +12,7 @@ Style style_of(const Style* parent, Tag tag) {
   o.role = e.role;
   o.margin = false;
   o.grid_part = false;
+  o.hidden_text = false;
   o.indent = parent ? parent->indent : 0;
   o.lists = parent ? parent->lists : 0;
   o.term_lists = parent ? parent->term_lists : 0;

@@ -14,6 +14,7 @@ struct Style {
   Role role;
   bool margin;        // an empty line before and after it
   bool grid_part;     // a row of a table laid out as a grid: no block of its own
+  bool hidden_text;   // --main: the text right inside it is not main content
   unsigned indent;    // where the lines of its content begin
   uint32_t lists;     // ul, ol, menu and dir around it, itself included
   uint32_t term_lists;  // dl
@@ -27,6 +28,7 @@ Style style_of(const Style* parent, Tag tag);
 
 inline bool same_style(const Style& a, const Style& b) {
   return a.tag == b.tag && a.role == b.role && a.margin == b.margin && a.grid_part == b.grid_part &&
+         a.hidden_text == b.hidden_text &&
          a.indent == b.indent && a.lists == b.lists && a.term_lists == b.term_lists && a.pres == b.pres &&
          a.tables == b.tables;
 }

@@ -20,6 +20,8 @@ static_assert(kTable >= 0);
 // What every walk over the document shares.
 struct Layout {
   Document* doc;
+  const Part* parts = nullptr;  // --main: what of each element is main content
+  bool loose_text = true;       // text outside every element is laid out
   unsigned width;
   bool utf8;
   // The open elements of every walk in progress: a walk inside another (a
@@ -67,6 +69,13 @@ bool at_floor(const Walk<Sink>& w) {
 template <typename Sink>
 const Style* top(const Walk<Sink>& w) {
   return at_floor(w) ? nullptr : &w.l->styles.back();
+}
+
+// Whether text here is laid out: under --main, only main content.
+template <typename Sink>
+bool text_shown(const Walk<Sink>& w) {
+  const Style* t = top(w);
+  return t ? !t->hidden_text : w.l->loose_text;
 }
 
 // What follows from the open element on top, once it changed: the indent
@@ -342,6 +351,11 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   const Document& d = *w.l->doc;
   const Element& e = d.elements[index];
   const WebElement& we = kWebElements[e.tag];
+  const Part part = w.l->parts ? w.l->parts[index] : Part::kIn;
+  if (part == Part::kOut) {
+    w.text_at = e.text_end;
+    return e.end + 1;
+  }
   switch (we.role) {
     case Role::kBreak:
       line_break(w.sink);
@@ -356,6 +370,7 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   }
   const Style* parent = top(w);
   Style s = style_of(parent, e.tag);
+  s.hidden_text = part == Part::kAround;
   if (w.grid && e.context == w.grid->element) {
     // A cell or caption of the grid being read: listed, laid out later.
     if (we.role == Role::kCell) {
@@ -377,7 +392,9 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
       if (w.listing) grid_start_row(w.grid);
     }
   }
-  if (e.tag == kTable && s.tables <= kDeepestGrid) {
+  // A table that only holds main content (a layout table around it) is
+  // laid out as blocks: the columns around the content are gone.
+  if (e.tag == kTable && s.tables <= kDeepestGrid && part == Part::kIn) {
     if (!push_style(w, s)) return e.end + 1;
     block_edge(w, s);
     top_changed(w);
@@ -543,20 +560,30 @@ uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
     case TokenKind::kEnd:
       if (!at_floor(w)) pop(w);
       break;
-    case TokenKind::kText:
-      lay_out_text(w, bytes + w.text_at, t.size);
-      w.text_at += t.size;
-      break;
+    case TokenKind::kText: {
+      // Text tokens in a row (a link's text and the text around it) are
+      // one run of text, as they lie one after another.
+      uint64_t size = t.size;
+      uint32_t next = at + 1;
+      while (next < d.tape.size && d.tape[next].kind == TokenKind::kText) size += d.tape[next++].size;
+      if (text_shown(w)) lay_out_text(w, bytes + w.text_at, static_cast<size_t>(size));
+      w.text_at += size;
+      return next;
+    }
     case TokenKind::kNoBreakSpace:
-      if (w.pre) put_pre_text(w.sink, bytes + w.text_at, t.size);
-      else put_no_break_space(w.sink, bytes + w.text_at, t.size);
+      if (!text_shown(w)) {
+      } else if (w.pre) {
+        put_pre_text(w.sink, bytes + w.text_at, t.size);
+      } else {
+        put_no_break_space(w.sink, bytes + w.text_at, t.size);
+      }
       w.text_at += t.size;
       break;
     case TokenKind::kSoftHyphen:
-      if (!w.pre) put_soft_hyphen(w.sink);
+      if (!w.pre && text_shown(w)) put_soft_hyphen(w.sink);
       break;
     case TokenKind::kZeroWidthSpace:
-      if (!w.pre) put_zero_width_space(w.sink);
+      if (!w.pre && text_shown(w)) put_zero_width_space(w.sink);
       break;
   }
   return at + 1;
@@ -569,9 +596,12 @@ void walk_tokens(Walk<Sink>& w, uint32_t first, uint32_t end) {
 
 }  // namespace
 
-bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8) {
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts) {
   Layout l;
   l.doc = doc;
+  l.parts = parts;
+  if (parts)
+    for (size_t i = 0; i < doc->elements.size && l.loose_text; ++i) l.loose_text = parts[i] == Part::kIn;
   l.width = width;
   l.utf8 = utf8;
   Lines lines;

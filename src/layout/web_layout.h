@@ -29,6 +29,7 @@
 
 #include "streams/appender.h"
 #include "web/document.h"
+#include "web/main_content.h"
 
 // Writes the lines of `doc` to `out`, each ending in LF. `utf8`: the text
 // is UTF-8 (--to=utf-8), where a character's bytes past the first take no
@@ -37,6 +38,11 @@
 // ran out on the way: the lines written are then incomplete. The memory of
 // what the layout has passed goes back on the way (document_passed): the
 // document is not read again.
-bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8);
+//
+// With `parts` (--main: one per element, web/main_content.h), only main
+// content is laid out: an element kOut is skipped whole, the text right
+// inside one kAround is, and text outside every element is laid out only
+// when every element is kIn.
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts = nullptr);
 
 #endif  // ZEB_LAYOUT_WEB_LAYOUT_H_

@@ -16,6 +16,7 @@
 #include "entities/web_reference.h"
 #include "streams/whole_input.h"
 #include "web/elements.h"
+#include "web/main_content.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void decode_href(Span value, Take take) {
 // and CR left out, as a URL parser does; nothing for an empty value. The
 // value is decoded twice: once to find where its ends are cut, once to
 // store what lies between.
-void put_link(GrowArray<unsigned char>* links, Span value) {
+bool put_link(GrowArray<unsigned char>* links, Span value) {
   constexpr size_t kNone = SIZE_MAX;
   size_t at = 0, first = kNone, last = 0;
   decode_href(value, [&](const unsigned char* bytes, size_t n) {
@@ -175,7 +176,7 @@ void put_link(GrowArray<unsigned char>* links, Span value) {
       last = at + 1;
     }
   });
-  if (first == kNone) return;
+  if (first == kNone) return false;
   at = 0;
   decode_href(value, [&](const unsigned char* bytes, size_t n) {
     size_t lo = first <= at ? 0 : first - at < n ? first - at : n;
@@ -191,6 +192,7 @@ void put_link(GrowArray<unsigned char>* links, Span value) {
     if (bytes + hi > run) links->append(run, static_cast<size_t>(bytes + hi - run));
   });
   links->push_back('\n');
+  return true;
 }
 
 // --- Text ------------------------------------------------------------------
@@ -207,6 +209,7 @@ struct Reader {
   DocumentBuilder builder;
   Document* doc;
   bool links;
+  bool main;  // --main: what the page's blocks say of themselves, and its links' text
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -351,6 +354,7 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   if (gt == r.end) return gt;
   int tag = find_web_element(r.page.part(name, name_end));
   if (tag >= 0) builder_end_tag(&r.builder, static_cast<Tag>(tag));
+  else if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
   return gt + 1;
 }
 
@@ -410,7 +414,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
   // Most tags have no attribute the document needs: theirs are only read
   // past.
-  if (!r.links && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
+  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
     const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
     if (gt == r.end) return gt;
     if (tag < 0) return gt + 1;
@@ -419,8 +423,16 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   Span href, alt;
   int64_t colspan = -1, rowspan = -1;
   char type = 0;
+  bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
-    if (!href.begin && r.links && is_named(n, "HREF", 4)) href = v;
+    if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
+    if (r.main && tag >= 0) {
+      if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+      if (is_named(n, "ROLE", 4) && !role_seen) {
+        role_seen = true;
+        t.hints |= role_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+      }
+    }
     if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
     if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
       if (!t.has_number) t.has_number = read_integer(v, &t.number);
@@ -437,7 +449,10 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   });
   if (type) t.type = type;
   if (gt == r.end) return gt;
-  if (href.begin) put_link(&r.doc->links, href);
+  if (href.begin && r.links && put_link(&r.doc->links, href) && r.main)
+    r.doc->link_tokens.push_back(static_cast<uint32_t>(r.doc->tape.size));
+  // A link's text is told apart for --main: a block of links is the site's.
+  if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
   if (tag < 0) return gt + 1;
   if (colspan >= 0) t.colspan = colspan_of(colspan);
   if (rowspan >= 0) t.rowspan = rowspan_of(rowspan);
@@ -508,11 +523,12 @@ inline uint64_t text_stops(const unsigned char* p, const unsigned char* end, boo
 
 }  // namespace
 
-bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Document* doc) {
+bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Document* doc, bool main) {
   WholeInput in = stream_take_whole(in_stream);
   Reader r;
   r.doc = doc;
   r.links = links;
+  r.main = main;
   r.in = &in;
   r.page = in.bytes;
   r.end = in.bytes.end();

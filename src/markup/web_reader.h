@@ -52,6 +52,11 @@ struct TextForm {
 // a code point past ASCII as its UTF-8 bytes percent-encoded, bytes up to
 // the space cut from both ends, TAB, LF and CR left out); an empty value
 // gives no line. False when memory ran out (the document is incomplete).
-bool read_web_document(Stream* in, const TextForm& form, bool links, Document* doc);
+//
+// With `main` (--main), the elements also get the hints that their role,
+// class and id give (web/main_content.h), the text of a link (an `a` with an
+// href) is a token of its own marked kLinkText, and doc->link_tokens gets,
+// for each line of doc->links, the number of tokens before its tag.
+bool read_web_document(Stream* in, const TextForm& form, bool links, Document* doc, bool main = false);
 
 #endif  // ZEB_MARKUP_WEB_READER_H_

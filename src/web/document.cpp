@@ -71,6 +71,7 @@ uint32_t new_element(DocumentBuilder* b, const StartTag& t) {
   e.tag = t.tag;
   e.marker = 0;
   e.flags = static_cast<uint8_t>((t.has_number ? kHasNumber : 0) | (t.reversed ? kReversed : 0));
+  e.hints = t.hints;
   return index;
 }
 
@@ -174,6 +175,7 @@ void document_release(Document* d) {
   d->elements.release();
   d->text.release();
   d->links.release();
+  d->link_tokens.release();
 }
 
 namespace {
@@ -333,14 +335,14 @@ void text_stored(DocumentBuilder* b, size_t n) {
   // nothing lay between.
   while (n > 0) {
     Token* last = d.tape.size != 0 ? &d.tape.back() : nullptr;
-    if (last && last->kind == TokenKind::kText && last->size < kLongestToken) {
+    if (last && last->kind == TokenKind::kText && last->tag == b->link && last->size < kLongestToken) {
       uint32_t room = kLongestToken - last->size;
       uint32_t part = n < room ? static_cast<uint32_t>(n) : room;
       last->size += part;
       n -= part;
       continue;
     }
-    if (!push_token(d, TokenKind::kText, 0, 0)) return;
+    if (!push_token(d, TokenKind::kText, b->link, 0)) return;
   }
 }
 

@@ -64,11 +64,28 @@ struct Element {
   // ol: its type.
   char marker;
   uint8_t flags;
+  // Read only for --main: what its role, class and id say of it (kMain ...).
+  uint8_t hints;
 };
 
 // Element::flags.
 constexpr uint8_t kReversed = 1;   // ol: counts down
 constexpr uint8_t kHasNumber = 2;  // ol: a start attribute; li: a value attribute
+
+// Element::hints: its role (or its tag) makes it a landmark of the page, and
+// its class and id read like the page's main content or like the site
+// around it.
+constexpr uint8_t kMainLandmark = 1;      // main, role=main
+constexpr uint8_t kNavigation = 2;        // nav, role=navigation
+constexpr uint8_t kBanner = 4;            // header, role=banner
+constexpr uint8_t kContentInfo = 8;       // footer, role=contentinfo
+constexpr uint8_t kComplementary = 16;    // aside, role=complementary
+constexpr uint8_t kContentWords = 32;     // class or id: article, content, post ...
+constexpr uint8_t kBoilerplateWords = 64; // class or id: comment, menu, share ...
+
+// Text tokens: Token::tag holds kLinkText for text inside a link (read only
+// for --main; text of a link and text around it are then tokens apart).
+constexpr Tag kLinkText = 1;
 
 // A cell's colspan and rowspan are held to these, as browsers hold them.
 constexpr uint16_t kWidestSpan = 1000;
@@ -87,6 +104,8 @@ struct Document {
   // The link file's lines: the first href of every start tag that has one,
   // each line ending in '\n'.
   GrowArray<unsigned char> links;
+  // For --main: for each line of `links`, the number of tokens before it.
+  GrowArray<uint32_t> link_tokens;
   uint32_t tables = 0;  // table elements
   bool failed = false;  // memory ran out: the document is incomplete
   // Bytes at the start of `text`, `tape` and `elements` whose memory went
@@ -113,6 +132,7 @@ inline void document_passed(Document* d, uint64_t text, uint32_t token, uint32_t
 // What a start tag tells besides its tag.
 struct StartTag {
   Tag tag;
+  uint8_t hints = 0;
   bool has_number = false;  // ol: start; li: value
   int64_t number = 0;
   bool reversed = false;    // ol
@@ -148,6 +168,8 @@ struct DocumentBuilder {
   // no text: kDropBreak until anything else comes, kDropLf after a CR so
   // dropped, for the LF of a CR LF.
   uint8_t first_break = 0;
+  // kLinkText while the text read is inside a link (for --main).
+  Tag link = 0;
 };
 constexpr uint8_t kDropBreak = 1;
 constexpr uint8_t kDropLf = 2;
@@ -181,9 +203,9 @@ inline void builder_page_text(DocumentBuilder* b, const unsigned char* bytes, si
   if (n == 0) return;
   if (n <= kShortText && b->first_break == 0 && d.text.capacity - d.text.size >= kShortText + kReadSlack) {
     Token* last = d.tape.size != 0 ? &d.tape.data[d.tape.size - 1] : nullptr;
-    if (last && last->kind == TokenKind::kText && last->size <= kLongestToken - kShortText) {
+    if (last && last->kind == TokenKind::kText && last->tag == b->link && last->size <= kLongestToken - kShortText) {
       last->size += static_cast<uint32_t>(n);
-    } else if (!push_token(&d, Token{TokenKind::kText, 0, static_cast<uint32_t>(n)})) {
+    } else if (!push_token(&d, Token{TokenKind::kText, b->link, static_cast<uint32_t>(n)})) {
       return;
     }
     __builtin_memcpy(d.text.data + d.text.size, bytes, kShortText);
@@ -198,6 +220,8 @@ void builder_reserve(DocumentBuilder* b, size_t n);
 // A no-break space shown as `n` bytes; a soft hyphen; a zero-width space.
 void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n);
 void builder_mark(DocumentBuilder* b, TokenKind kind);
+// Text from now on is, or is not, inside a link.
+inline void builder_link(DocumentBuilder* b, bool in_link) { b->link = in_link ? kLinkText : 0; }
 // Ends the page: every element still open ends, and the numbers of list
 // items are worked out. Gives back the builder's own memory. False when
 // memory ran out anywhere (doc->failed).

@@ -1,0 +1,430 @@
+#include "web/main_content.h"
+
+#include <cstring>
+#include <string>
+
+#include "bytes/ascii.h"
+#include "bytes/vec.h"
+
+namespace {
+
+constexpr int kP = web_tag("P");
+constexpr int kDiv = web_tag("DIV");
+constexpr int kSection = web_tag("SECTION");
+constexpr int kArticle = web_tag("ARTICLE");
+constexpr int kMain = web_tag("MAIN");
+constexpr int kNav = web_tag("NAV");
+constexpr int kAside = web_tag("ASIDE");
+constexpr int kHeader = web_tag("HEADER");
+constexpr int kFooter = web_tag("FOOTER");
+constexpr int kForm = web_tag("FORM");
+constexpr int kH1 = web_tag("H1");
+constexpr int kPre = web_tag("PRE");
+constexpr int kTd = web_tag("TD");
+constexpr int kBlockquote = web_tag("BLOCKQUOTE");
+constexpr int kUl = web_tag("UL");
+constexpr int kOl = web_tag("OL");
+constexpr int kDl = web_tag("DL");
+constexpr int kTable = web_tag("TABLE");
+static_assert(kP >= 0 && kDiv >= 0 && kSection >= 0 && kArticle >= 0 && kMain >= 0 && kNav >= 0 && kAside >= 0 &&
+              kHeader >= 0 && kFooter >= 0 && kForm >= 0 && kH1 >= 0 && kPre >= 0 && kTd >= 0 && kBlockquote >= 0 &&
+              kUl >= 0 && kOl >= 0 && kDl >= 0 && kTable >= 0);
+
+// --- Words of a class or id ---------------------------------------------
+
+struct Word {
+  const char* text;
+  bool whole;  // only as a word of its own (short words are parts of others)
+  uint8_t hint;
+};
+
+// Words that published extractors read in a block's class and id: of the
+// main content, and of the site around it.
+constexpr Word kWords[] = {
+    {"article", false, kContentWords},    {"content", false, kContentWords},   {"entry", false, kContentWords},
+    {"post", false, kContentWords},       {"story", false, kContentWords},     {"body", false, kContentWords},
+    {"text", false, kContentWords},       {"main", false, kContentWords},      {"blog", false, kContentWords},
+    {"prose", false, kContentWords},      {"comment", false, kBoilerplateWords}, {"menu", false, kBoilerplateWords},
+    {"nav", false, kBoilerplateWords},    {"footer", false, kBoilerplateWords}, {"sidebar", false, kBoilerplateWords},
+    {"share", false, kBoilerplateWords},  {"social", false, kBoilerplateWords}, {"related", false, kBoilerplateWords},
+    {"promo", false, kBoilerplateWords},  {"cookie", false, kBoilerplateWords}, {"newsletter", false, kBoilerplateWords},
+    {"subscri", false, kBoilerplateWords}, {"breadcrumb", false, kBoilerplateWords},
+    {"banner", false, kBoilerplateWords}, {"sponsor", false, kBoilerplateWords}, {"widget", false, kBoilerplateWords},
+    {"masthead", false, kBoilerplateWords}, {"popup", false, kBoilerplateWords}, {"modal", false, kBoilerplateWords},
+    {"pagination", false, kBoilerplateWords}, {"pager", false, kBoilerplateWords}, {"advert", false, kBoilerplateWords},
+    {"shoutbox", false, kBoilerplateWords}, {"footnote", false, kBoilerplateWords},
+    {"ad", true, kBoilerplateWords},      {"ads", true, kBoilerplateWords},    {"tags", true, kBoilerplateWords},
+    {"toolbar", false, kBoilerplateWords}, {"recommend", false, kBoilerplateWords},
+};
+
+bool word_matches(const unsigned char* w, size_t n, const Word& word) {
+  const size_t len = std::char_traits<char>::length(word.text);
+  if (word.whole) return n == len && std::memcmp(w, word.text, len) == 0;
+  const unsigned char first = static_cast<unsigned char>(word.text[0]);
+  for (size_t i = 0; i + len <= n; ++i)
+    if (w[i] == first && std::memcmp(w + i + 1, word.text + 1, len - 1) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+uint8_t class_hints(const unsigned char* value, size_t n) {
+  uint8_t hints = 0;
+  unsigned char word[64];
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && !is_letter(value[i])) ++i;
+    size_t len = 0;
+    // A word is its letters, lower-cased; only its first bytes count.
+    while (i < n && is_letter(value[i])) {
+      if (len < sizeof word) word[len++] = lower_ascii(value[i]);
+      ++i;
+    }
+    if (len == 0) break;
+    for (const Word& w : kWords)
+      if (word_matches(word, len, w)) hints |= w.hint;
+  }
+  // A block that reads like both is the content's: "post-comments" aside,
+  // reader modes keep what says it is content.
+  return hints;
+}
+
+uint8_t role_hints(const unsigned char* value, size_t n) {
+  struct Role {
+    const char* text;
+    uint8_t hint;
+  };
+  static constexpr Role kRoles[] = {{"MAIN", kMainLandmark},         {"NAVIGATION", kNavigation},
+                                    {"BANNER", kBanner},             {"CONTENTINFO", kContentInfo},
+                                    {"COMPLEMENTARY", kComplementary}};
+  uint8_t hints = 0;
+  // The first role a browser knows counts; a value may list several.
+  for (size_t i = 0; i < n;) {
+    while (i < n && is_ascii_space(value[i])) ++i;
+    size_t start = i;
+    while (i < n && !is_ascii_space(value[i])) ++i;
+    for (const Role& r : kRoles) {
+      size_t len = std::strlen(r.text);
+      if (i - start == len && equals_upper(value + start, r.text, len)) return r.hint;
+    }
+    if (i > start) return hints;
+  }
+  return hints;
+}
+
+namespace {
+
+// What a block's subtree holds, counted in one walk.
+struct Counts {
+  uint32_t letters = 0;       // characters of text that are not white space
+  uint32_t link_letters = 0;  // of them, in links
+  uint32_t own_letters = 0;   // of them, not inside a block of its own
+  uint16_t commas = 0;
+  uint16_t sentences = 0;
+  uint16_t paragraphs = 0;
+};
+
+void add_to(uint32_t* n, uint32_t k) { *n = *n > UINT32_MAX - k ? UINT32_MAX : *n + k; }
+void add_to(uint16_t* n, uint32_t k) {
+  *n = k > static_cast<uint32_t>(UINT16_MAX - *n) ? UINT16_MAX : static_cast<uint16_t>(*n + k);
+}
+
+// Counts the text [p, p + n) into `c`. A comma and a sentence end are those
+// of any script: ',' '.' '!' '?' and, in UTF-8, the ideographic comma and
+// full stop, the full-width ones and the Arabic comma and question mark.
+// Letters are counted 16 bytes at a time: a byte that is no white space,
+// no control and no UTF-8 continuation byte begins one.
+void count_text(const unsigned char* p, size_t n, bool link, Counts* c) {
+  uint32_t letters = 0, commas = 0, sentences = 0;
+  size_t i = 0;
+  for (; i + vec::kWidth <= n; i += vec::kWidth) {
+    vec::Bytes v = vec::load(p + i);
+    uint32_t none = vec::bits(vec::any(vec::in_range(v, 0, ' '), vec::in_range(v, 0x80, 0xBF)));
+    uint32_t comma = vec::bits(vec::eq(v, ','));
+    uint32_t stop = vec::bits(vec::any(vec::eq(v, '.'), vec::any(vec::eq(v, '!'), vec::eq(v, '?'))));
+    uint32_t lead = vec::bits(vec::any(vec::eq(v, 0xD8), vec::any(vec::eq(v, 0xE3), vec::eq(v, 0xEF))));
+    letters += vec::kWidth - vec::count_bits(none);
+    commas += vec::count_bits(comma);
+    sentences += vec::count_bits(stop);
+    for (; lead != 0; lead &= lead - 1) {
+      size_t k = i + vec::first_bit(lead);
+      if (k + 2 >= n) continue;
+      unsigned char b = p[k], b1 = p[k + 1], b2 = p[k + 2];
+      if (b == 0xD8) commas += b1 == 0x8C, sentences += b1 == 0x9F;          // U+060C, U+061F
+      else if (b == 0xE3 && b1 == 0x80) commas += b2 == 0x81, sentences += b2 == 0x82;  // U+3001, U+3002
+      else if (b == 0xEF && b1 == 0xBC) commas += b2 == 0x8C, sentences += b2 == 0x81 || b2 == 0x9F || b2 == 0x8E;
+    }
+  }
+  for (; i < n; ++i) {
+    unsigned char b = p[i];
+    if (b <= ' ' || (b >= 0x80 && b < 0xC0)) continue;
+    ++letters;
+    commas += b == ',';
+    sentences += b == '.' || b == '!' || b == '?';
+  }
+  add_to(&c->letters, letters);
+  add_to(&c->own_letters, letters);
+  if (link) add_to(&c->link_letters, letters);
+  add_to(&c->commas, commas);
+  add_to(&c->sentences, sentences);
+}
+
+// The counts of every element, its subtree's, and of the whole page.
+bool count_all(const Document& doc, GrowArray<Counts>* counts, Counts* page) {
+  counts->append_copies(Counts{}, doc.elements.size);
+  if (counts->failed) return false;
+  uint64_t text_at = 0;
+  // The innermost open element: that of the last start token whose end is
+  // not passed yet, found from the parents.
+  uint32_t open = kNoElement;
+  for (size_t at = 0; at < doc.tape.size; ++at) {
+    const Token& t = doc.tape[at];
+    switch (t.kind) {
+      case TokenKind::kStart:
+        open = t.size;
+        break;
+      case TokenKind::kEnd: {
+        const Element& e = doc.elements[t.size];
+        Counts& c = (*counts)[t.size];
+        if (e.tag == kP && c.letters != 0) add_to(&c.paragraphs, 1);
+        open = e.parent;
+        Counts& into = open == kNoElement ? *page : (*counts)[open];
+        add_to(&into.letters, c.letters);
+        add_to(&into.link_letters, c.link_letters);
+        add_to(&into.commas, c.commas);
+        add_to(&into.sentences, c.sentences);
+        add_to(&into.paragraphs, c.paragraphs);
+        break;
+      }
+      case TokenKind::kText:
+        count_text(doc.text.data + text_at, t.size, t.tag == kLinkText,
+                   open == kNoElement ? page : &(*counts)[open]);
+        text_at += t.size;
+        break;
+      case TokenKind::kNoBreakSpace:
+        text_at += t.size;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool is_landmark_out(const Element& e) {
+  return e.tag == kNav || e.tag == kAside || (e.hints & (kNavigation | kComplementary)) != 0;
+}
+bool is_banner_or_footer(const Element& e) {
+  return e.tag == kHeader || e.tag == kFooter || (e.hints & (kBanner | kContentInfo)) != 0;
+}
+bool reads_like_site(const Element& e) { return (e.hints & kBoilerplateWords) && !(e.hints & kContentWords); }
+
+double link_density(const Counts& c) { return c.letters == 0 ? 0 : static_cast<double>(c.link_letters) / c.letters; }
+
+// A block's first score, from its tag and its words.
+double base_score(const Element& e) {
+  double s = 0;
+  if (e.tag == kDiv || e.tag == kArticle || e.tag == kMain || e.tag == kSection) s = 5;
+  else if (e.tag == kPre || e.tag == kTd || e.tag == kBlockquote) s = 3;
+  else if (e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kForm) s = -3;
+  else if (kWebElements[e.tag].role == Role::kHeading) s = -5;
+  if (e.hints & kContentWords) s += 25;
+  if (e.hints & kBoilerplateWords) s -= 25;
+  return s;
+}
+
+// Sets `part` for the subtree of element `root` (itself and the elements
+// after it whose start token lies before its end token).
+template <typename F>
+void for_subtree(const Document& doc, uint32_t root, F f) {
+  const uint32_t end = doc.elements[root].end;
+  for (size_t i = root; i < doc.elements.size && doc.elements[i].start < end; ++i) f(static_cast<uint32_t>(i));
+}
+
+}  // namespace
+
+bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
+  const size_t n = doc.elements.size;
+  parts->clear();
+  parts->append_copies(Part::kOut, n);
+  GrowArray<Counts> counts;
+  GrowArray<double> score;
+  GrowArray<uint8_t> flags;  // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
+  Counts page;
+  score.append_copies(0.0, n);
+  flags.append_copies(0, n);
+  bool ok = !parts->failed && !score.failed && !flags.failed && count_all(doc, &counts, &page);
+  if (!ok) {
+    counts.release();
+    score.release();
+    flags.release();
+    return false;
+  }
+  uint64_t all_letters = page.letters;
+  for (size_t i = 0; i < n; ++i)
+    if (doc.elements[i].parent == kNoElement) all_letters += counts[i].letters;
+
+  // Top down: what each block is inside.
+  uint32_t main_landmark = kNoElement;
+  for (size_t i = 0; i < n; ++i) {
+    const Element& e = doc.elements[i];
+    uint8_t f = e.parent == kNoElement ? 0 : flags[e.parent] & (1 | 4);
+    if (e.tag == kArticle) f |= 1;
+    bool site = is_landmark_out(e) || reads_like_site(e) || (is_banner_or_footer(e) && !(f & 1));
+    if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
+    flags[i] = f;
+    if ((e.tag == kMain || (e.hints & kMainLandmark)) && main_landmark == kNoElement &&
+        counts[i].letters * 4 >= all_letters && counts[i].letters > 0)
+      main_landmark = static_cast<uint32_t>(i);
+  }
+
+  // Bottom up: each paragraph's score goes to its parent and, half of it,
+  // to its grandparent.
+  for (size_t i = 0; i < n; ++i) {
+    const Element& e = doc.elements[i];
+    const Counts& c = counts[i];
+    if (flags[i] & 4) continue;
+    bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
+                     ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
+    if (!paragraph) continue;
+    uint32_t letters = e.tag == kDiv || e.tag == kSection || e.tag == kArticle ? c.own_letters : c.letters;
+    if (letters < 25) continue;
+    double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
+    uint32_t parent = e.parent;
+    for (int level = 0; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
+      if (flags[parent] & 4) break;
+      if (!(flags[parent] & 2)) {
+        flags[parent] |= 2;
+        score[parent] = base_score(doc.elements[parent]);
+      }
+      score[parent] += level == 0 ? s : s / 2;
+    }
+  }
+
+  // The best block, inside the main landmark when there is one.
+  uint32_t best = kNoElement;
+  double best_score = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!(flags[i] & 2)) continue;
+    if (main_landmark != kNoElement &&
+        !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
+      continue;
+    score[i] *= 1 - link_density(counts[i]);
+    if (best == kNoElement || score[i] > best_score) {
+      best = static_cast<uint32_t>(i);
+      best_score = score[i];
+    }
+  }
+  if (best == kNoElement && main_landmark != kNoElement) {
+    best = main_landmark;
+    best_score = 20;
+  }
+
+  auto keep = [&](uint32_t root) { for_subtree(doc, root, [&](uint32_t k) { (*parts)[k] = Part::kIn; }); };
+  // A page whose best block is weak has no article, unless its main
+  // landmark says where the content is.
+  if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
+  if (best != kNoElement && best_score >= 20) {
+    // The best block and those of its siblings that belong with it.
+    const uint32_t parent = doc.elements[best].parent;
+    const double threshold = best_score * 0.2 > 10 ? best_score * 0.2 : 10;
+    if (parent == kNoElement) {
+      keep(best);
+    } else {
+      for (size_t i = parent + 1; i < n && doc.elements[i].start < doc.elements[parent].end; ++i) {
+        if (doc.elements[i].parent != parent) continue;
+        const Counts& c = counts[i];
+        bool with = i == best || ((flags[i] & 2) && score[i] >= threshold && !(flags[i] & 4));
+        if (!with && !(flags[i] & 4) && doc.elements[i].tag == kP) {
+          double ld = link_density(c);
+          with = (c.letters > 80 && ld < 0.25) || (c.letters > 0 && c.letters <= 80 && ld == 0 && c.sentences > 0);
+        }
+        if (with) keep(static_cast<uint32_t>(i));
+      }
+    }
+    // The page's title: its h1 before the content, when the content has none.
+    bool has_h1 = false;
+    for (size_t i = 0; i < n; ++i)
+      if ((*parts)[i] == Part::kIn && doc.elements[i].tag == kH1) has_h1 = true;
+    if (!has_h1) {
+      uint32_t first = best;
+      for (size_t i = 0; i < n; ++i)
+        if ((*parts)[i] == Part::kIn) {
+          first = static_cast<uint32_t>(i);
+          break;
+        }
+      for (uint32_t i = first; i-- > 0;)
+        if (doc.elements[i].tag == kH1 && !(flags[i] & 4) && counts[i].letters > 0) {
+          keep(i);
+          break;
+        }
+    }
+    // Inside it, what is the site's goes: landmarks of the site, forms, and
+    // blocks of little text that is mostly links (share bars, tag and link
+    // lists), or that read like the site's.
+    for (size_t i = 0; i < n; ++i) {
+      if ((*parts)[i] != Part::kIn) continue;
+      const Element& e = doc.elements[i];
+      const Counts& c = counts[i];
+      bool out = is_landmark_out(e) || e.tag == kForm || e.tag == kFooter || (e.hints & kContentInfo) ||
+                 (reads_like_site(e) && static_cast<uint32_t>(i) != best);
+      bool block = e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kDiv || e.tag == kSection ||
+                   e.tag == kTable || e.tag == kP;
+      if (!out && block && c.letters < 300 && c.letters > 0 && link_density(c) > 0.5) out = true;
+      if (out) for_subtree(doc, static_cast<uint32_t>(i), [&](uint32_t k) { (*parts)[k] = Part::kOut; });
+    }
+  } else {
+    // No article: the whole page but its navigation, banners, footers and
+    // sidebars.
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      if ((*parts)[i] == Part::kOut && e.parent == kNoElement) keep(static_cast<uint32_t>(i));
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      if ((*parts)[i] == Part::kIn && (is_landmark_out(e) || (is_banner_or_footer(e) && !(flags[i] & 1))))
+        for_subtree(doc, static_cast<uint32_t>(i), [&](uint32_t k) { (*parts)[k] = Part::kOut; });
+    }
+  }
+
+  // What holds main content is walked for it, its own text left out.
+  uint64_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if ((*parts)[i] != Part::kIn) continue;
+    kept += counts[i].own_letters;
+    for (uint32_t p = doc.elements[i].parent; p != kNoElement && (*parts)[p] == Part::kOut; p = doc.elements[p].parent)
+      (*parts)[p] = Part::kAround;
+  }
+  // A choice that keeps no text keeps the whole page.
+  if (kept == 0)
+    for (size_t i = 0; i < n; ++i) (*parts)[i] = Part::kIn;
+  counts.release();
+  score.release();
+  flags.release();
+  return true;
+}
+
+bool main_content_links(const Document& doc, const GrowArray<Part>& parts, GrowArray<unsigned char>* out) {
+  bool all = true;
+  for (size_t i = 0; i < parts.size && all; ++i) all = parts[i] == Part::kIn;
+  size_t line = 0;     // where the next link's line begins in doc.links
+  size_t link = 0;     // its number
+  uint32_t open = kNoElement;
+  size_t at = 0;
+  while (line < doc.links.size && link < doc.link_tokens.size) {
+    const size_t before = doc.link_tokens[link];
+    // The innermost element open after the first `before` tokens.
+    for (; at < before && at < doc.tape.size; ++at) {
+      const Token& t = doc.tape[at];
+      if (t.kind == TokenKind::kStart) open = t.size;
+      else if (t.kind == TokenKind::kEnd) open = doc.elements[t.size].parent;
+    }
+    const void* lf = std::memchr(doc.links.data + line, '\n', doc.links.size - line);
+    size_t end = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - doc.links.data) + 1 : doc.links.size;
+    bool in = open == kNoElement ? all : parts[open] == Part::kIn;
+    if (in) out->append(doc.links.data + line, end - line);
+    line = end;
+    ++link;
+  }
+  return !out->failed;
+}

@@ -1,0 +1,190 @@
+// --main on small pages written for each rule: the page is read as --main
+// reads it, the main content chosen and laid out, and the text compared
+// whole.
+#include "web/main_content.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "layout/web_layout.h"
+#include "markup/web_reader.h"
+#include "streams/appender.h"
+#include "streams/test_support.h"
+
+namespace {
+
+// The page's main content as --main lays it out (no width), and the link
+// file's lines when `links` is given.
+std::string main_text(const std::string& page, std::string* links = nullptr) {
+  std::string link_lines;
+  std::string text = run_pass_in_memory(page, [&](Stream* in, Stream* out) {
+    Document doc;
+    bool ok = read_web_document(in, TextForm{437, Encoding::kUtf8, false}, links != nullptr, &doc, true);
+    GrowArray<Part> parts;
+    GrowArray<unsigned char> kept;
+    ok = ok && choose_main_content(doc, &parts) && main_content_links(doc, parts, &kept);
+    EXPECT_EQ(parts.size, doc.elements.size);
+    Appender a;
+    appender_open(&a, out);
+    ok = lay_out_web(&doc, &a, 0, false, parts.data) && ok;
+    appender_close(&a);
+    link_lines.assign(reinterpret_cast<const char*>(kept.data), kept.size);
+    document_release(&doc);
+    parts.release();
+    kept.release();
+    if (!ok) stream_set_error(out);
+  });
+  if (links) *links = link_lines;
+  return text;
+}
+
+// A paragraph of plain prose, long enough to score as one.
+std::string prose(const std::string& word) {
+  std::string p = "<p>";
+  for (int i = 0; i < 6; ++i) p += "The " + word + " goes on, sentence after sentence, as stories do. ";
+  return p + "</p>";
+}
+
+// Whether `text` holds `part`.
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Case {
+  const char* what;
+  std::string page;
+  std::vector<std::string> kept;     // each must be in the text
+  std::vector<std::string> dropped;  // none may be
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string text = main_text(c.page);
+    for (const std::string& k : c.kept) EXPECT_TRUE(has(text, k)) << c.what << ": lost " << k << "\n" << text;
+    for (const std::string& d : c.dropped) EXPECT_FALSE(has(text, d)) << c.what << ": kept " << d << "\n" << text;
+  }
+}
+
+TEST(MainContent, LandmarksAndTheSiteAroundThem) {
+  const std::string menu = "<nav><ul><li><a href=/>Home</a><li><a href=/news>News</a></ul></nav>";
+  check({
+      {"main holds the content; nav, header and footer are the site's",
+       "<header><a href=/>Sitename</a></header>" + menu + "<main><h1>Title</h1>" + prose("alpha") +
+           prose("beta") + "</main><footer>Copyright notice</footer>",
+       {"Title", "The alpha goes on", "The beta goes on"},
+       {"Sitename", "Home", "News", "Copyright"}},
+      {"role=main and the roles of the site count as the elements do",
+       "<div role=banner>Sitename</div><div role=navigation><a href=/>Home</a></div><div role=main>" +
+           prose("gamma") + "</div><div role=contentinfo>Copyright notice</div>",
+       {"The gamma goes on"},
+       {"Sitename", "Home", "Copyright"}},
+      {"an aside inside the article goes, its header stays",
+       "<article><header><h1>Headline</h1></header>" + prose("delta") +
+           "<aside>Read also: other things</aside>" + prose("epsilon") + "</article>",
+       {"Headline", "The delta goes on", "The epsilon goes on"},
+       {"Read also"}},
+  });
+}
+
+TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
+  check({
+      {"the block of paragraphs wins over menus and sidebars",
+       "<div class=menu><a href=/a>One</a> <a href=/b>Two</a> <a href=/c>Three</a></div><div class=sidebar>" +
+           prose("sidebar") + "</div><div id=content>" + prose("zeta") + prose("eta") + prose("theta") + "</div>",
+       {"The zeta goes on", "The eta goes on", "The theta goes on"},
+       {"One", "The sidebar goes on"}},
+      {"an article's paragraphs in plain divs side by side are kept together",
+       "<div><div>" + prose("iota") + "</div><div>" + prose("kappa") + "</div><div>" + prose("lambda") +
+           "</div></div><div class=footer>Footer text here</div>",
+       {"The iota goes on", "The kappa goes on", "The lambda goes on"},
+       {"Footer text"}},
+      {"the page's h1 before the content is its title",
+       "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
+           "</div>",
+       {"The Title", "The mu goes on"},
+       {"Home"}},
+  });
+}
+
+TEST(MainContent, TeasersCommentsAndBarsInsideTheArticle) {
+  std::string teasers;
+  for (int i = 0; i < 4; ++i)
+    teasers += "<article class=teaser><h3><a href=/t" + std::to_string(i) + ">Teaser " + std::to_string(i) +
+               "</a></h3></article>";
+  check({
+      {"the story wins over teaser articles and a comment thread",
+       "<article class=story><h1>Story</h1>" + prose("xi") + prose("omicron") + "</article><section class=comments>" +
+           "<article><p>First comment, I think, is mine.</p></article></section>" + teasers,
+       {"Story", "The xi goes on", "The omicron goes on"},
+       {"Teaser", "First comment"}},
+      {"share bars, link lists and forms inside the winner go",
+       "<div class=post>" + prose("pi") + "<div class=share><a href=/f>Facebook</a> <a href=/t>Twitter</a></div>" +
+           "<ul><li><a href=/1>Related one</a><li><a href=/2>Related two</a></ul>" + prose("rho") +
+           "<form><p>Subscribe to our newsletter</p></form></div>",
+       {"The pi goes on", "The rho goes on"},
+       {"Facebook", "Related one", "Subscribe"}},
+  });
+}
+
+TEST(MainContent, APageWithoutAnArticleKeepsAllButTheSite) {
+  check({
+      {"an index keeps its lists but not its navigation",
+       "<nav><a href=/>Home</a></nav><h2>Archive</h2><ul><li><a href=/1>First post</a><li><a href=/2>Second "
+       "post</a></ul><footer>Footer</footer>",
+       {"Archive", "First post", "Second post"},
+       {"Home", "Footer"}},
+      {"a page that is all links is never empty", "<a href=/1>one</a> <a href=/2>two</a> <a href=/3>three</a>",
+       {"one", "two", "three"},
+       {}},
+      {"a page with no elements keeps its text", "just words, and more words.", {"just words"}, {}},
+  });
+}
+
+TEST(MainContent, TheLinkFileHoldsOnlyTheMainContentsLinks) {
+  std::string links;
+  std::string text = main_text("<nav><a href=/menu>Menu</a></nav><main>" + prose("sigma") +
+                                   "<p>See <a href=/inside>this</a>, and more, words here to read.</p></main>",
+                               &links);
+  EXPECT_TRUE(has(text, "The sigma goes on")) << text;
+  EXPECT_EQ(links, "/inside\n");
+}
+
+TEST(MainContent, ClassAndRoleWords) {
+  auto hints = [](const char* v) { return class_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
+  EXPECT_EQ(hints("article-body main-text"), kContentWords);
+  EXPECT_EQ(hints("site-footer Social_Share"), kBoilerplateWords);
+  EXPECT_EQ(hints("header shadow"), 0) << "\"ad\" counts only as a word of its own";
+  EXPECT_EQ(hints("ad-slot"), kBoilerplateWords);
+  auto role = [](const char* v) { return role_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
+  EXPECT_EQ(role("main"), kMainLandmark);
+  EXPECT_EQ(role(" Navigation "), kNavigation);
+  EXPECT_EQ(role("presentation navigation"), 0) << "the first role counts";
+}
+
+// Bad pages give a complete text in linear time.
+TEST(MainContent, BadPagesInLinearTime) {
+  auto seconds = [](const std::string& page) {
+    auto start = std::chrono::steady_clock::now();
+    std::string text = main_text(page);
+    EXPECT_FALSE(text.empty());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto nested = [](int n) {
+    std::string p;
+    for (int i = 0; i < n; ++i) p += "<div class=comment>x, y. ";
+    return p;
+  };
+  auto articles = [](int n) {
+    std::string p;
+    for (int i = 0; i < n; ++i) p += "<article><h2>T</h2><p>Some text, with a comma, and more words.</p></article>";
+    return p;
+  };
+  for (auto make : {+nested, +articles}) {
+    double small = seconds(make(10000)), large = seconds(make(40000));
+    EXPECT_LT(large, 8 * small + 0.05);
+  }
+}
+
+}  // namespace
