@@ -546,7 +546,8 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
   // short and needs no decoding, which the one look tells.
   static_assert(kReadSlack >= 64);
   const unsigned char* base = pos;
-  uint64_t marks = text_stops(base, r.end, r.decoding);
+  // An empty page may have no memory behind it to look at.
+  uint64_t marks = pos < r.end ? text_stops(base, r.end, r.decoding) : 0;
   while (pos < r.end) {
     if (pos - base >= 64) {
       base = pos;

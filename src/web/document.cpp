@@ -154,18 +154,25 @@ void push(DocumentBuilder* b, const StartTag& t) {
 
 // Numbers every item of an ordered list, in page order: from its list's
 // start (or for a reversed list without one, its number of items), one up
-// (or down) from the item before, or from the item's own value.
+// (or down) from the item before, or from the item's own value. An ol keeps
+// its first item's number; the numbers to come are counted apart.
 void number_items(Document& d) {
+  GrowArray<int64_t> next;  // for each ol, by element: its next item's number
   for (size_t i = 0; i < d.elements.size; ++i) {
     Element& e = d.elements[i];
     if (e.tag == kOl) {
       if (!(e.flags & kHasNumber)) e.number = e.flags & kReversed ? e.count : 1;
+      if (next.size == 0) next.append_copies(0, d.elements.size);
+      if (next.failed) break;
+      next[i] = e.number;
     } else if (e.tag == kLi && e.marker != 0) {
-      Element& list = d.elements[e.context];
-      if (!(e.flags & kHasNumber)) e.number = list.number;
-      list.number = e.number + (list.flags & kReversed ? -1 : 1);
+      const Element& list = d.elements[e.context];
+      if (!(e.flags & kHasNumber)) e.number = next[e.context];
+      next[e.context] = e.number + (list.flags & kReversed ? -1 : 1);
     }
   }
+  if (next.failed) d.failed = true;
+  next.release();
 }
 
 }  // namespace
@@ -362,12 +369,15 @@ void builder_reserve(DocumentBuilder* b, size_t n) {
 void builder_text(DocumentBuilder* b, const unsigned char* bytes, size_t n) {
   if (n == 0) return;
   if (b->first_break) {
-    if (bytes[0] == '\r' && b->first_break == kDropBreak) {
-      b->first_break = kDropLf;
+    // The line break is a LF, a CR, or a CR LF that the page's bytes hold
+    // as such: a CR that markup or a reference parts from a LF is the line
+    // break by itself.
+    if (bytes[0] == '\r') {
       ++bytes, --n;
-      if (n == 0) return;
+      if (n != 0 && bytes[0] == '\n') ++bytes, --n;
+    } else if (bytes[0] == '\n') {
+      ++bytes, --n;
     }
-    if (bytes[0] == '\n') ++bytes, --n;
     b->first_break = 0;
     if (n == 0) return;
   }
@@ -400,5 +410,6 @@ bool builder_close(DocumentBuilder* b) {
   number_items(d);
   // The text is read past its end by up to kReadSlack bytes, which are zero.
   if (text_room(b, 0)) std::memset(d.text.data + d.text.size, 0, kReadSlack);
-  return !d.failed && !d.tape.failed && !d.elements.failed && !d.text.failed && !d.links.failed;
+  if (d.tape.failed || d.elements.failed || d.text.failed || d.links.failed || d.link_tokens.failed) d.failed = true;
+  return !d.failed;
 }

@@ -165,14 +165,12 @@ struct DocumentBuilder {
   // The innermost open element of each tag, for the rules that look for one.
   uint32_t top_of_tag[kWebElementCount];
   // A line break right after the start tag of pre, listing or textarea is
-  // no text: kDropBreak until anything else comes, kDropLf after a CR so
-  // dropped, for the LF of a CR LF.
+  // no text: kDropBreak until anything else comes.
   uint8_t first_break = 0;
   // kLinkText while the text read is inside a link (for --main).
   Tag link = 0;
 };
 constexpr uint8_t kDropBreak = 1;
-constexpr uint8_t kDropLf = 2;
 
 void builder_open(DocumentBuilder* b, Document* doc);
 // A start tag of the element table; its element opens unless it is void
