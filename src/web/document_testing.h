@@ -114,21 +114,21 @@ inline bool is_list_tag(Tag tag) { return kWebElements[tag].role == Role::kList;
 //     of none has marker 0 and, as its number, how many lists its list is
 //     inside (0 when it has no list); br and hr hold nothing.
 inline void expect_well_formed(const Document& d, const std::string& what) {
-  std::vector<uint32_t> stack;
+  // An open element, with what the elements inside it look for: the
+  // nearest enclosing table (an element) and list (a place on the stack),
+  // and how many lists enclose it, itself included.
+  struct Open {
+    uint32_t element;
+    uint32_t table;
+    size_t list;
+    uint32_t lists;
+  };
+  constexpr size_t kNoList = SIZE_MAX;
+  std::vector<Open> stack;
   uint64_t text = 0;
   size_t next_element = 0;
   uint32_t tables = 0;
   std::vector<uint32_t> items(d.elements.size, 0);
-  auto nearest = [&](auto is_wanted) -> uint32_t {
-    for (size_t k = stack.size(); k-- > 0;)
-      if (is_wanted(d.elements[stack[k]].tag)) return stack[k];
-    return kNoElement;
-  };
-  auto lists_around = [&](size_t below) {
-    uint32_t n = 0;
-    for (size_t k = 0; k < below; ++k) n += is_list_tag(d.elements[stack[k]].tag);
-    return n;
-  };
   for (size_t i = 0; i < d.tape.size; ++i) {
     const Token& t = d.tape[i];
     if (t.kind == TokenKind::kStart) {
@@ -138,14 +138,14 @@ inline void expect_well_formed(const Document& d, const std::string& what) {
       ++next_element;
       EXPECT_EQ(e.start, i) << what << ": element " << t.size;
       EXPECT_EQ(e.tag, t.tag) << what << ": element " << t.size;
-      EXPECT_EQ(e.parent, stack.empty() ? kNoElement : stack.back()) << what << ": element " << t.size;
+      EXPECT_EQ(e.parent, stack.empty() ? kNoElement : stack.back().element) << what << ": element " << t.size;
       EXPECT_EQ(e.text_at, text) << what << ": element " << t.size;
       const std::string name = tag_name(e.tag);
       const Role role = kWebElements[e.tag].role;
+      const Open outer = stack.empty() ? Open{kNoElement, kNoElement, kNoList, 0} : stack.back();
       uint32_t context = kNoElement;
-      if (role == Role::kCell || role == Role::kRow || role == Role::kCaption)
-        context = nearest([](Tag tag) { return std::strcmp(tag_name(tag), "TABLE") == 0; });
-      if (role == Role::kItem) context = nearest(is_list_tag);
+      if (role == Role::kCell || role == Role::kRow || role == Role::kCaption) context = outer.table;
+      if (role == Role::kItem && outer.list != kNoList) context = stack[outer.list].element;
       EXPECT_EQ(e.context, context) << what << ": context of element " << t.size << " " << name;
       if (name == "TABLE") {
         EXPECT_EQ(e.count, tables++) << what << ": element " << t.size;
@@ -156,16 +156,16 @@ inline void expect_well_formed(const Document& d, const std::string& what) {
           EXPECT_EQ(e.marker, d.elements[context].marker) << what << ": element " << t.size;
         } else {
           EXPECT_EQ(e.marker, 0) << what << ": element " << t.size;
-          size_t list_at = stack.size();
-          while (context != kNoElement && stack[list_at - 1] != context) --list_at;
-          uint32_t depth = context == kNoElement ? 0 : lists_around(list_at - 1);
+          uint32_t depth = context == kNoElement ? 0 : stack[outer.list].lists - 1;
           EXPECT_EQ(e.number, depth) << what << ": depth of element " << t.size;
         }
       }
-      stack.push_back(t.size);
+      const bool list = is_list_tag(e.tag);
+      stack.push_back(Open{t.size, name == "TABLE" ? t.size : outer.table, list ? stack.size() : outer.list,
+                           outer.lists + (list ? 1u : 0u)});
     } else if (t.kind == TokenKind::kEnd) {
       ASSERT_FALSE(stack.empty()) << what << ": token " << i;
-      ASSERT_EQ(t.size, stack.back()) << what << ": token " << i;
+      ASSERT_EQ(t.size, stack.back().element) << what << ": token " << i;
       const Element& e = d.elements[t.size];
       EXPECT_EQ(e.end, i) << what << ": element " << t.size;
       EXPECT_LT(e.start, e.end) << what << ": element " << t.size;
