@@ -166,6 +166,7 @@ std::vector<Case> link_cases() {
       {"zero, surrogates and past U+10FFFF: U+FFFD", "<a href='&#0;&#xD800;&#x110000;&#99999999999999999999;'>", "",
        "%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD\n"},
       {"references made white space are trimmed", "<a href='&#32;x&#9;y&#10;'>", "", "xy\n"},
+      {"controls trimmed from the ends, kept inside", "<a href='\x01 x\x1F\x7Fy\x0B \x1F'>", "", "x\x1F\x7Fy\n"},
   };
 }
 
@@ -576,6 +577,32 @@ TEST(WebReaderText, MarkupEndsReferencesAndCharacters) {
   for (const CutCase& c : cases) {
     std::string got = read_text(c.input, kUtf8Page437);
     EXPECT_EQ(c.out, got) << "input " << show_bytes(c.input) << ": " << show_bytes(got);
+  }
+}
+
+// References and characters to decode at every distance from the markup
+// before them and from the next, around the 64 bytes the reader looks at
+// in one step and past them.
+TEST(WebReaderText, ReferencesAndCharactersAtEveryPlace) {
+  std::string page, tape;
+  for (size_t n = 0; n < 200; ++n) {
+    const std::string before(n, 'x'), between(n % 67, 'y'), after(n % 5, 'z');
+    page += "<br>" + before + "&lt;" + between + "\xC3\xA9" + after + "&#233" + after + "&copy=";
+    tape += "[BR]" + before + "<" + between + "\x82" + after + "\x82" + after + "(c)=";
+    if (n % 3 == 0) {
+      page += "\xE2\x80";  // a sequence that the tag cuts
+      tape += "?";
+    }
+  }
+  for (std::string_view after : kBytesAfter) {
+    ReadPage r(page, kUtf8Page437, false, after);
+    EXPECT_TRUE(r.ok);
+    expect_well_formed(r.doc, "every place");
+    const std::string got = r.shown();
+    size_t at = 0;
+    while (at < got.size() && at < tape.size() && got[at] == tape[at]) ++at;
+    EXPECT_TRUE(got == tape) << "first difference at " << at << ": got " << show_bytes(got.substr(at, 20))
+                             << ", want " << show_bytes(tape.substr(at, 20));
   }
 }
 

@@ -373,6 +373,24 @@ TEST(DocumentBuilder, TokensAsTheyAreGiven) {
   document_release(&doc);
 }
 
+// Room reserved for text is room enough: text up to it, and the slack
+// after it at the close, take no new memory.
+TEST(DocumentBuilder, ReservedTextGrowsOnce) {
+  Document doc;
+  DocumentBuilder b;
+  builder_open(&b, &doc);
+  builder_reserve_text(&b, 1000);
+  const unsigned char* const room = doc.text.data;
+  ASSERT_NE(room, nullptr);
+  const std::string piece(10, 'p');
+  for (int i = 0; i < 100; ++i) builder_text(&b, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+  EXPECT_TRUE(builder_close(&b));
+  EXPECT_EQ(doc.text.size, 1000u);
+  EXPECT_EQ(doc.text.data, room);
+  expect_well_formed(doc, "reserved");
+  document_release(&doc);
+}
+
 // A page with nothing in it is a document with nothing in it.
 TEST(DocumentBuilder, NothingBuilt) {
   Document doc;
