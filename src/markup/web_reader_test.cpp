@@ -172,11 +172,28 @@ std::vector<Case> link_cases() {
 
 TEST(WebReader, TagForms) { check(tag_cases()); }
 
+// An empty page is an empty document, whether its work stream has memory
+// (it held more before) or none at all.
+TEST(WebReader, EmptyPage) {
+  for (std::string_view after : {""sv, "<p>x&amp;"sv}) {
+    ReadPage r("", kUtf8Page437, true, after);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.at_end);
+    EXPECT_EQ(r.shown(), "");
+    EXPECT_EQ(r.links(), "");
+    expect_well_formed(r.doc, "empty");
+  }
+}
+
 // The attributes the document keeps: read as the HTML parser reads an
 // integer (white space, a sign, digits up to another byte, held to 32
 // bits), a type of one letter that names a numbering.
 TEST(WebReader, OlAndLiAttributes) {
   check({
+      // The outer list's start stays -12 whatever items follow: an ol's
+      // number is its first item's.
+      {"ol and li attributes", "<ol start=' -12x' reversed type=A><li value=+7><ol start=x type=Q><li value=99999999999>",
+       "[OL start=-12 reversed type=A][LI value=7][OL][LI value=2147483647][/LI][/OL][/LI][/OL]", ""},
       {"an ol without items", "<ol start=5 type=i></ol><ol start=-3 reversed></ol>",
        "[OL start=5 type=i][/OL][OL start=-3 reversed][/OL]", ""},
       {"the first of each attribute counts", "<ol start=4 start=9 type=a type=I><li value=3 value=8>",
@@ -212,6 +229,19 @@ TEST(WebReader, EveryLayoutElementInAnyCase) {
 }
 
 TEST(WebReader, ScriptStyleTemplateAndText) { check(content_cases()); }
+
+// A carriage return right after the start tag is that first line break
+// by itself when markup or a reference parts it from a line feed, as a
+// browser reads a CR LF only in the page's bytes: the line feed after it
+// is text.
+TEST(WebReader, ACarriageReturnAloneIsTheFirstLineBreak) {
+  check({
+      {"a tag between", "<pre>\r<b>\nx</pre>", "[PRE]\nx[/PRE]", ""},
+      {"a comment between", "<pre>\r<!-- -->\nx</pre>", "[PRE]\nx[/PRE]", ""},
+      {"text between, a textarea's", "<textarea>\r<!-- -->\nx</textarea>", "[TEXTAREA]<!-- -->\nx[/TEXTAREA]", ""},
+      {"a line feed written as a reference", "<pre>\r&#10;x</pre>", "[PRE]\nx[/PRE]", ""},
+  });
+}
 
 // The first line break right after the start tag of pre, listing or
 // textarea is no text, when nothing that the document holds comes before

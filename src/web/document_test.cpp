@@ -272,6 +272,29 @@ TEST(Document, ListItemNumbers) {
   for (const ListCase& c : cases) EXPECT_EQ(items(c.page), c.items) << c.what << ": " << c.page;
 }
 
+// An ol's number is its first item's: its start, or for a reversed list
+// without one its number of items; 1 when neither.
+TEST(Document, AnOlKeepsItsFirstItemsNumber) {
+  struct FirstCase {
+    const char* page;
+    int64_t number;
+  } const cases[] = {
+      {"<ol><li><li></ol>", 1},
+      {"<ol start=5><li><li></ol>", 5},
+      {"<ol reversed><li><li><li></ol>", 3},
+      {"<ol reversed start=10><li></ol>", 10},
+      {"<ol><li value=7><li></ol>", 1},
+      {"<ol start=4></ol>", 4},
+      {"<ol reversed></ol>", 0},
+  };
+  for (const FirstCase& c : cases) {
+    ReadPage r(c.page);
+    expect_well_formed(r.doc, c.page);
+    ASSERT_GT(r.doc.elements.size, 0u);
+    EXPECT_EQ(r.doc.elements[0].number, c.number) << c.page;
+  }
+}
+
 // The table count: every table's place among the page's tables, in page
 // order, nested ones too (the tree check compares them).
 TEST(Document, TablesAreCounted) {
@@ -530,6 +553,7 @@ TEST(Document, MemoryThatRunsOutIsTold) {
     if (allocation_failed) {
       ++failed;
       EXPECT_FALSE(ok) << "allocation " << n;
+      EXPECT_TRUE(doc.failed) << "allocation " << n;
     } else {
       EXPECT_TRUE(ok);
       EXPECT_EQ(shown_tape(doc) + "|" + std::string(reinterpret_cast<const char*>(doc.links.data), doc.links.size),
