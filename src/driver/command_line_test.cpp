@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "web/width.h"
+
 namespace {
 
 // Parses "zeb" and `args`; the strings outlive the Command that points into them.
@@ -131,6 +133,35 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
     EXPECT_EQ(command.run.encoding, c.from) << shown(c.args);
     EXPECT_EQ(command.run.detect_encoding, c.detect) << shown(c.args);
   }
+}
+
+// Under --web lines are filled to kWebWidth columns (80, as the README
+// says) unless --wrap gives a width, 0 (no filling) included, wherever it
+// stands; without --web, no filling unless asked for.
+TEST(CommandLine, WebFillsLinesToItsWidthUnlessOneIsGiven) {
+  struct WidthCase {
+    std::vector<std::string> args;
+    unsigned wrap;
+  };
+  const WidthCase cases[] = {
+      {{"--web"}, kWebWidth},
+      {{"--web", "--wrap=0"}, 0},
+      {{"--wrap=0", "--web"}, 0},
+      {{"--wrap=40", "--web"}, 40},
+      {{"--web", "--wrap", "120"}, 120},
+      {{}, 0},
+      {{"--wrap=40"}, 40},
+  };
+  for (const WidthCase& c : cases) {
+    std::vector<std::string> args = {"zeb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("in.html");
+    args.push_back("out.txt");
+    Command command = parse(args);
+    EXPECT_EQ(command.action, CommandAction::kConvert) << shown(c.args);
+    EXPECT_EQ(command.run.wrap_width, c.wrap) << shown(c.args);
+  }
+  EXPECT_EQ(kWebWidth, 80u);
 }
 
 // --to=utf-8 in its spellings: the text in UTF-8 with the 437 tables; a
