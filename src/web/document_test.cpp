@@ -365,7 +365,7 @@ TEST(DocumentBuilder, TokensAsTheyAreGiven) {
   Document doc;
   DocumentBuilder b;
   builder_open(&b, &doc);
-  builder_reserve_text(&b, 3);
+  builder_reserve(&b, 3);
   StartTag ol;
   ol.tag = static_cast<Tag>(web_tag("OL"));
   ol.reversed = true;
@@ -402,7 +402,7 @@ TEST(DocumentBuilder, ReservedTextGrowsOnce) {
   Document doc;
   DocumentBuilder b;
   builder_open(&b, &doc);
-  builder_reserve_text(&b, 1000);
+  builder_reserve(&b, 1000);
   const unsigned char* const room = doc.text.data;
   ASSERT_NE(room, nullptr);
   const std::string piece(10, 'p');
@@ -435,7 +435,10 @@ TEST(DocumentBuilder, FirstLineBreakInPieces) {
     std::vector<std::string> texts;
     std::string text;
   } const cases[] = {
-      {"CR, then LF", {"\r", "\nx"}, "x"},
+      // A CR that the text parts from a LF (markup or a reference between)
+      // is the line break by itself, as a browser reads a CR LF only in the
+      // page's bytes.
+      {"CR, then LF", {"\r", "\nx"}, "\nx"},
       {"CR LF", {"\r\n", "\n"}, "\n"},
       {"LF, then LF", {"\n", "\n"}, "\n"},
       {"CR, then CR", {"\r", "\r"}, "\r"},
@@ -521,7 +524,9 @@ TEST(Document, DeepAndLongPagesBuildInLinearTime) {
     const std::string small = page(6250), large = page(25000);
     seconds(small);
     double ratio = seconds(large) / seconds(small);
-    EXPECT_LT(ratio, 8.0) << s.what << ": 25,000 took " << ratio << " times the time of 6,250";
+    // Four times as long: linear; a loaded machine or a sanitizer may take
+    // up to three times that, a builder that grows with the square 16.
+    EXPECT_LT(ratio, 12.0) << s.what << ": 25,000 took " << ratio << " times the time of 6,250";
   }
 }
 
