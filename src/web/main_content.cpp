@@ -121,7 +121,6 @@ struct Counts {
   uint32_t own_letters = 0;   // of them, not inside a block of its own
   uint16_t commas = 0;
   uint16_t sentences = 0;
-  uint16_t paragraphs = 0;
 };
 
 void add_to(uint32_t* n, uint32_t k) { *n = *n > UINT32_MAX - k ? UINT32_MAX : *n + k; }
@@ -186,14 +185,12 @@ bool count_all(const Document& doc, GrowArray<Counts>* counts, Counts* page) {
       case TokenKind::kEnd: {
         const Element& e = doc.elements[t.size];
         Counts& c = (*counts)[t.size];
-        if (e.tag == kP && c.letters != 0) add_to(&c.paragraphs, 1);
         open = e.parent;
         Counts& into = open == kNoElement ? *page : (*counts)[open];
         add_to(&into.letters, c.letters);
         add_to(&into.link_letters, c.link_letters);
         add_to(&into.commas, c.commas);
         add_to(&into.sentences, c.sentences);
-        add_to(&into.paragraphs, c.paragraphs);
         break;
       }
       case TokenKind::kText:
@@ -248,10 +245,10 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   parts->clear();
   parts->append_copies(Part::kOut, n);
   GrowArray<Counts> counts;
-  GrowArray<double> score;
+  GrowArray<float> score;
   GrowArray<uint8_t> flags;  // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
   Counts page;
-  score.append_copies(0.0, n);
+  score.append_copies(0.0f, n);
   flags.append_copies(0, n);
   bool ok = !parts->failed && !score.failed && !flags.failed && count_all(doc, &counts, &page);
   if (!ok) {

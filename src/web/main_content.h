@@ -9,11 +9,11 @@
 //     outside an article (and their roles) are the site's;
 //   - the blocks' own counts, over their subtrees in one walk: letters of
 //     text, letters of link text, commas and sentence ends (in any script's
-//     own signs), paragraphs; a block of paragraphs is scored as reader
-//     modes score it (a point a paragraph, a point a comma, up to three for
-//     its length), the score given to its parent and, half of it, to its
-//     grandparent, and weighed by how little of it is link text and by what
-//     its class and id say (kContentWords, kBoilerplateWords);
+//     own signs); each paragraph is scored as reader modes score it (a
+//     point, a point a comma, up to three for its length), the score given
+//     to its parent and, half of it, to its grandparent, each weighed by how
+//     little of it is link text and by what its class and id say
+//     (kContentWords, kBoilerplateWords);
 //   - the best block wins, with those of its siblings that score near it or
 //     are paragraphs of plain text, and the page's h1 before it when it has
 //     none of its own; inside it, the site's landmarks, forms, and link
