@@ -352,7 +352,9 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   const Element& e = d.elements[index];
   const WebElement& we = kWebElements[e.tag];
   const Part part = w.l->parts ? w.l->parts[index] : Part::kIn;
-  if (part == Part::kOut) {
+  // What browsers hide, and what is not main content under --main, is not
+  // laid out.
+  if (part == Part::kOut || shows_nothing(d, e)) {
     w.text_at = e.text_end;
     return e.end + 1;
   }
@@ -370,7 +372,9 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   }
   const Style* parent = top(w);
   Style s = style_of(parent, e.tag);
-  s.hidden_text = part == Part::kAround;
+  // A closed details shows its summary only; under --main, an element that
+  // holds main content but is none shows its blocks only.
+  s.hidden_text = part == Part::kAround || (e.flags & kClosed) != 0;
   if (w.grid && e.context == w.grid->element) {
     // A cell or caption of the grid being read: listed, laid out later.
     if (we.role == Role::kCell) {

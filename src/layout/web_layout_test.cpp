@@ -72,6 +72,34 @@ TEST(WebLayout, WhiteSpaceAndBlocks) {
   });
 }
 
+// What browsers hide shows nothing: the hidden attribute, aria-hidden,
+// display: none and visibility: hidden in an inline style, a closed details
+// (but its summary) or dialog, and MathML's annotations of a formula.
+TEST(WebLayout, HiddenContentIsNotShown) {
+  check({
+      {"the hidden attribute, on a block or inline", "<div hidden>gone</div><p>a<span hidden>x<b>y</b>z</span>b",
+       "ab\n"},
+      {"aria-hidden is hidden only when true", "<p aria-hidden=\" True \">gone</p><p aria-hidden=false>kept</p>",
+       "kept\n"},
+      {"an inline style in any case and spacing, !important or not",
+       "<p>a<span style=\"color:red; DISPLAY : None !important\">x</span>b<i style='visibility:hidden'>y</i>c"
+       "<b style='display:block'>d</b>",
+       "abcd\n"},
+      {"a hidden inline element ends at a block", "<span style=visibility:hidden>a<div>block</div>b</span>",
+       "block\nb\n"},
+      {"a closed details shows its summary only", "<details><summary>Sum</summary><p>body</p>loose</details>after",
+       "Sum\nafter\n"},
+      {"an open one shows all", "<details open><summary>Sum</summary><p>body</p></details>", "Sum\n\nbody\n"},
+      {"a dialog shows only when open", "<dialog>gone</dialog><dialog open>kept</dialog>", "kept\n"},
+      {"a formula's annotations are not its text",
+       "<math><mi>x</mi><annotation encoding=\"application/x-tex\">\\alpha</annotation>"
+       "<annotation-xml><mi>y</mi></annotation-xml></math> done",
+       "x done\n"},
+      {"a hidden cell takes no column", "<table><tr><td>a<td style=\"display:none\">b<td>c</table>", "a  c\n"},
+      {"a hidden image has no alt text", "<img alt=pic hidden> <img alt=pic2>", "pic2\n"},
+  });
+}
+
 // Where a page is malformed, the document is what a browser builds, and its
 // text is read as a browser reads it.
 TEST(WebLayout, ReadAsBrowsersRead) {

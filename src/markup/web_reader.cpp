@@ -210,6 +210,13 @@ struct Reader {
   Document* doc;
   bool links;
   bool main;  // --main: what the page's blocks say of themselves, and its links' text
+  // An element the document does not hold (span, font, MathML's annotation
+  // ...) whose content browsers hide: its name (its first bytes, lower
+  // case) and how many of its name are open in it. Its text is left out up
+  // to its end tag, or up to the next tag of a block, which ends it too.
+  unsigned char hidden_name[16];
+  size_t hidden_size = 0;
+  uint32_t hidden_depth = 0;
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -316,6 +323,78 @@ void put_text(Reader& r, const unsigned char* p, const unsigned char* end, Refer
 
 // --- Markup ----------------------------------------------------------------
 
+// Whether [p, p + n) is `lower` (lower case) in any case, white space at
+// either end aside.
+bool value_is(const unsigned char* p, const unsigned char* end, const char* lower) {
+  while (p < end && is_ascii_space(*p)) ++p;
+  while (end > p && is_ascii_space(end[-1])) --end;
+  size_t n = std::strlen(lower);
+  if (static_cast<size_t>(end - p) != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (lower_ascii(p[i]) != static_cast<unsigned char>(lower[i])) return false;
+  return true;
+}
+
+// Whether an inline style hides its element: a declaration of display:
+// none or visibility: hidden, in any case and spacing, !important or not.
+bool style_hides(Span v) {
+  for (const unsigned char* p = v.begin; p < v.end;) {
+    const unsigned char* semi = find_in(p, v.end, ';');
+    const unsigned char* colon = find_in(p, semi, ':');
+    if (colon < semi) {
+      const unsigned char* value_end = semi;
+      // "!important" changes nothing here.
+      const unsigned char* bang = find_in(colon + 1, semi, '!');
+      if (bang < semi && value_is(bang + 1, semi, "important")) value_end = bang;
+      if ((value_is(p, colon, "display") && value_is(colon + 1, value_end, "none")) ||
+          (value_is(p, colon, "visibility") && value_is(colon + 1, value_end, "hidden")))
+        return true;
+    }
+    p = semi < v.end ? semi + 1 : v.end;
+  }
+  return false;
+}
+
+// How an attribute hides its element: kShownNowhere for hidden or an
+// inline style that hides it, kHiddenFromReaders for aria-hidden="true"
+// (what a page hides from screen readers, mostly what repeats what is read
+// already: an icon's name, a second copy of a title); 0 when it does not.
+constexpr uint8_t kShownNowhere = 1;
+constexpr uint8_t kHiddenFromReaders = 2;
+inline uint8_t hides(Span n, Span v) {
+  switch (n.end - n.begin) {
+    case 6: return is_named(n, "HIDDEN", 6) ? kShownNowhere : 0;
+    case 11: return is_named(n, "ARIA-HIDDEN", 11) && value_is(v.begin, v.end, "true") ? kHiddenFromReaders : 0;
+    case 5: return is_named(n, "STYLE", 5) && style_hides(v) ? kShownNowhere : 0;
+    default: return 0;
+  }
+}
+
+// Whether [name, name_end) is the name of the hidden element being read.
+bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned char* name_end) {
+  size_t n = static_cast<size_t>(name_end - name);
+  if (n != r.hidden_size) return false;
+  for (size_t i = 0; i < n && i < sizeof r.hidden_name; ++i)
+    if (lower_ascii(name[i]) != r.hidden_name[i]) return false;
+  return true;
+}
+
+// An element the document does not hold begins: it hides what follows when
+// `hide`, or when it is MathML's annotation of a formula (its TeX or its
+// markup, which the formula's own text already shows).
+void inline_start(Reader& r, const unsigned char* name, const unsigned char* name_end, bool hide) {
+  if (r.hidden_depth != 0) {
+    if (is_hidden_name(r, name, name_end)) ++r.hidden_depth;
+    return;
+  }
+  size_t n = static_cast<size_t>(name_end - name);
+  auto named = [&](const char* upper) { return n == std::strlen(upper) && equals_upper(name, upper, n); };
+  if (!hide && !named("ANNOTATION") && !named("ANNOTATION-XML")) return;
+  r.hidden_size = n;
+  for (size_t i = 0; i < n && i < sizeof r.hidden_name; ++i) r.hidden_name[i] = lower_ascii(name[i]);
+  r.hidden_depth = 1;
+}
+
 // Markup that ends at the next '>' from `p`: returns past it, or the end.
 const unsigned char* skip_to_gt(const Reader& r, const unsigned char* p) {
   const unsigned char* gt = find_in(p, r.end, '>');
@@ -353,8 +432,13 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
   if (gt == r.end) return gt;
   int tag = find_web_element(r.page.part(name, name_end));
-  if (tag >= 0) builder_end_tag(&r.builder, static_cast<Tag>(tag));
-  else if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
+  if (tag >= 0) {
+    if (kWebElements[tag].role != Role::kInline) r.hidden_depth = 0;
+    builder_end_tag(&r.builder, static_cast<Tag>(tag));
+  } else {
+    if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
+    if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
+  }
   return gt + 1;
 }
 
@@ -414,10 +498,18 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
   // Most tags have no attribute the document needs: theirs are only read
   // past.
+  uint8_t hide = 0;
   if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
-    const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
+    const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
+      if (uint8_t h = hides(n, v)) hide |= h;
+      else if (is_named(n, "OPEN", 4)) t.open = true;
+    });
     if (gt == r.end) return gt;
-    if (tag < 0) return gt + 1;
+    if (tag < 0) {
+      inline_start(r, name, name_end, hide != 0);
+      return gt + 1;
+    }
+    t.hidden = hide != 0;
     return take_start_tag_content(r, t, name, name_end, gt);
   }
   Span href, alt;
@@ -425,6 +517,8 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   char type = 0;
   bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
+    if (uint8_t h = hides(n, v)) hide |= h;
+    else if (is_named(n, "OPEN", 4)) t.open = true;
     if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
@@ -453,13 +547,20 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     r.doc->link_tokens.push_back(static_cast<uint32_t>(r.doc->tape.size));
   // A link's text is told apart for --main: a block of links is the site's.
   if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
-  if (tag < 0) return gt + 1;
+  if (tag < 0) {
+    inline_start(r, name, name_end, hide != 0);
+    return gt + 1;
+  }
   if (colspan >= 0) t.colspan = colspan_of(colspan);
   if (rowspan >= 0) t.rowspan = rowspan_of(rowspan);
   if (tag == kImg) {
-    put_text(r, alt.begin, alt.end, References::kAttribute);
+    // An image that a page hides from screen readers is still what the
+    // page shows (a formula's picture, where its markup is hidden): its
+    // text stays.
+    if (!(hide & kShownNowhere) && r.hidden_depth == 0) put_text(r, alt.begin, alt.end, References::kAttribute);
     return gt + 1;
   }
+  t.hidden = hide != 0;
   return take_start_tag_content(r, t, name, name_end, gt);
 }
 
@@ -469,6 +570,7 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
                                             const unsigned char* name_end, const unsigned char* gt) {
   const WebElement& e = kWebElements[t.tag];
   if (t.tag == kImg) return gt + 1;
+  if (e.role != Role::kInline) r.hidden_depth = 0;
   if (e.content != Content::kDropped) builder_start_tag(&r.builder, t);
   if (e.content == Content::kMarkup) return gt + 1;
   if (e.content == Content::kPlainText) {
@@ -493,7 +595,7 @@ const unsigned char* take_markup(Reader& r, const unsigned char* lt) {
   if (next == '/') {
     if (lt + 2 == end) {
       // "</" at the end of the input is text.
-      builder_text(&r.builder, lt, 2);
+      if (r.hidden_depth == 0) builder_text(&r.builder, lt, 2);
       return end;
     }
     if (is_letter(lt[2])) return take_end_tag(r, lt);
@@ -505,7 +607,7 @@ const unsigned char* take_markup(Reader& r, const unsigned char* lt) {
     return skip_to_gt(r, lt + 2);
   }
   if (next == '?') return skip_to_gt(r, lt + 2);
-  builder_text(&r.builder, lt, 1);
+  if (r.hidden_depth == 0) builder_text(&r.builder, lt, 1);
   return lt + 1;
 }
 
@@ -567,7 +669,9 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
       lt = r.end;
       decode = false;
     }
-    if (decode) {
+    if (r.hidden_depth != 0) {
+      // Hidden text is read past.
+    } else if (decode) {
       put_text(r, pos, lt, References::kText);
     } else if (lt > pos) {
       builder_page_text(&r.builder, pos, static_cast<size_t>(lt - pos));

@@ -22,9 +22,14 @@ constexpr int kTh = web_tag("TH");
 constexpr int kTr = web_tag("TR");
 constexpr int kTable = web_tag("TABLE");
 constexpr int kCaption = web_tag("CAPTION");
+constexpr int kDetails = web_tag("DETAILS");
+constexpr int kDialog = web_tag("DIALOG");
+constexpr int kSummary = web_tag("SUMMARY");
 constexpr int kHeadings[] = {web_tag("H1"), web_tag("H2"), web_tag("H3"), web_tag("H4"), web_tag("H5"), web_tag("H6")};
 static_assert(kP >= 0 && kLi >= 0 && kDd >= 0 && kDt >= 0 && kOl >= 0 && kDiv >= 0 && kAddress >= 0 && kBr >= 0 &&
               kTd >= 0 && kTh >= 0 && kTr >= 0 && kTable >= 0 && kCaption >= 0);
+
+static_assert(kDetails >= 0 && kDialog >= 0 && kSummary >= 0);
 
 bool is_boundary(int tag) { return tag == kTable || tag == kTd || tag == kTh || tag == kCaption; }
 
@@ -71,6 +76,8 @@ uint32_t new_element(DocumentBuilder* b, const StartTag& t) {
   e.tag = t.tag;
   e.marker = 0;
   e.flags = static_cast<uint8_t>((t.has_number ? kHasNumber : 0) | (t.reversed ? kReversed : 0));
+  if (t.hidden || (t.tag == kDialog && !t.open)) e.flags |= kHidden;
+  if (t.tag == kDetails && !t.open) e.flags |= kClosed;
   e.hints = t.hints;
   return index;
 }
@@ -176,6 +183,11 @@ void number_items(Document& d) {
 }
 
 }  // namespace
+
+bool shows_nothing(const Document& doc, const Element& e) {
+  if (e.flags & kHidden) return true;
+  return e.parent != kNoElement && (doc.elements[e.parent].flags & kClosed) && e.tag != kSummary;
+}
 
 void document_release(Document* d) {
   d->tape.release();

@@ -71,6 +71,12 @@ struct Element {
 // Element::flags.
 constexpr uint8_t kReversed = 1;   // ol: counts down
 constexpr uint8_t kHasNumber = 2;  // ol: a start attribute; li: a value attribute
+// Not shown, as browsers show nothing of it: the hidden attribute,
+// aria-hidden="true", an inline style of display: none or visibility:
+// hidden; a dialog without open.
+constexpr uint8_t kHidden = 4;
+constexpr uint8_t kClosed = 8;     // details without open: only its summary shows
+
 
 // Element::hints: its role (or its tag) makes it a landmark of the page, and
 // its class and id read like the page's main content or like the site
@@ -116,6 +122,10 @@ struct Document {
 // Gives back the document's memory.
 void document_release(Document* d);
 
+// Whether element `e` of `doc` shows nothing: it is hidden, or it is in a
+// closed details and is no summary.
+bool shows_nothing(const Document& doc, const Element& e);
+
 // Tells that nothing before byte `text` of the text, token `token` and
 // element `element` will be read again: their memory goes back to the
 // system in steps of a few MiB, and reads as zero afterwards. A reader that
@@ -133,6 +143,8 @@ inline void document_passed(Document* d, uint64_t text, uint32_t token, uint32_t
 struct StartTag {
   Tag tag;
   uint8_t hints = 0;
+  bool hidden = false;      // an attribute hides it
+  bool open = false;        // details, dialog: open
   bool has_number = false;  // ol: start; li: value
   int64_t number = 0;
   bool reversed = false;    // ol

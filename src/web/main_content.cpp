@@ -179,9 +179,17 @@ bool count_all(const Document& doc, GrowArray<Counts>* counts, Counts* page) {
   for (size_t at = 0; at < doc.tape.size; ++at) {
     const Token& t = doc.tape[at];
     switch (t.kind) {
-      case TokenKind::kStart:
+      case TokenKind::kStart: {
+        // What browsers hide counts for nothing.
+        const Element& e = doc.elements[t.size];
+        if (shows_nothing(doc, e)) {
+          at = e.end;
+          text_at = e.text_end;
+          break;
+        }
         open = t.size;
         break;
+      }
       case TokenKind::kEnd: {
         const Element& e = doc.elements[t.size];
         Counts& c = (*counts)[t.size];
