@@ -9,7 +9,8 @@
 // and every other byte stands for itself. Expansion stops at 24 KiB: room
 // to pass each limit twice, small enough to keep runs fast. An input whose
 // last byte is from 0x80 to 0xBF (a UTF-8 continuation byte, as a page in
-// UTF-8 often ends) is converted as --web converts it.
+// UTF-8 often ends) is converted as --web converts it, and when its first
+// byte is odd too, as --main does.
 //
 // Checked on every input:
 //   - pass 1 keeps the length and turns exactly the NUL bytes into spaces;
@@ -318,6 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunPlan plan;
   plan.code_page = 437;
   plan.web = size > 0 && data[size - 1] >= 0x80 && data[size - 1] <= 0xBF;
+  // Some of the --web runs keep only the main content.
+  plan.main_content = plan.web && (data[0] & 1) != 0;
 
   Converted linked = convert(html, plan, true);
   check_scrubbed(html, linked.scrubbed);
