@@ -416,8 +416,9 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   return at + 1;
 }
 
-inline vec::Lanes control_lanes(vec::Bytes v) { return vec::in_range(v, 0, ' '); }
-inline bool is_control(unsigned char c) { return c <= ' '; }
+// Control bytes and the space; DEL is a control byte too.
+inline vec::Lanes control_lanes(vec::Bytes v) { return vec::any(vec::in_range(v, 0, ' '), vec::eq(v, 0x7F)); }
+inline bool is_control(unsigned char c) { return c <= ' ' || c == 0x7F; }
 
 // White space at `p`, or in pre-formatted text any control byte; returns
 // past what it takes.
@@ -456,7 +457,7 @@ void text(Walk<Sink>& w, const unsigned char* p, size_t n) {
 // for p[k]; p[64], in the text's slack at worst, tells whether a space in
 // the last place is the first of two.
 inline uint64_t run_stops(const unsigned char* p) {
-  uint64_t controls = vec::mask64(p, [](vec::Bytes v) { return vec::in_range(v, 0, 0x1F); });
+  uint64_t controls = vec::mask64(p, [](vec::Bytes v) { return vec::any(vec::in_range(v, 0, 0x1F), vec::eq(v, 0x7F)); });
   uint64_t spaces = vec::mask64(p, [](vec::Bytes v) { return vec::eq(v, ' '); });
   uint64_t next_spaces = spaces >> 1 | uint64_t{p[64] == ' '} << 63;
   return controls | (spaces & next_spaces);
@@ -509,9 +510,9 @@ const unsigned char* fill_words(Walk<Sink>& w, const unsigned char* p) {
 
 // In pre-formatted text every control byte but the TAB stops the copying.
 inline vec::Lanes pre_stop_lanes(vec::Bytes v) {
-  return vec::any(vec::in_range(v, 0, '\t' - 1), vec::in_range(v, '\t' + 1, 0x1F));
+  return vec::any(vec::any(vec::in_range(v, 0, '\t' - 1), vec::in_range(v, '\t' + 1, 0x1F)), vec::eq(v, 0x7F));
 }
-inline bool is_pre_stop(unsigned char c) { return c < 0x20 && c != '\t'; }
+inline bool is_pre_stop(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
 // Pre-formatted text from `p`: each line's bytes as they stand. Returns at
 // the end.

@@ -19,7 +19,8 @@
 //     none.
 //   - hr is a line of the horizontal line sign.
 //   - Tables are laid out in columns (layout/table.h).
-//   - Control bytes other than white space, which no console shows, are '?'.
+//   - Control bytes other than white space (DEL among them), which no
+//     console shows, are '?'.
 //   - Lines are filled to `width` columns (none: 0) and break at spaces,
 //     zero-width spaces and soft hyphens (which then show '-'); a word
 //     longer than the room is cut. No line's text begins further in than

@@ -100,6 +100,21 @@ TEST(WebLayout, HiddenContentIsNotShown) {
   });
 }
 
+// The marks of inline elements, and the signs no console shows.
+TEST(WebLayout, InlineMarksAndControls) {
+  const std::string a30(30, 'a'), b30(30, 'b');
+  check({
+      {"sup and sub", "mc<sup>2</sup> and H<SUB>2</SUB>O", "mc^2 and H_2O\n"},
+      {"q quotes, single inside double", "<q>He said <q>hi</q> then</q> x</q>y", "\"He said 'hi' then\" xy\n"},
+      {"wbr is a place to break", "<p>" + a30 + "<wbr>" + b30, a30 + "\n" + b30 + "\n", 40},
+      {"a word without one is cut", "<p>" + a30 + b30, a30 + "bbbbbbbbbb\n" + std::string(20, 'b') + "\n", 40},
+      {"DEL is '?', raw or written as a reference", "a\x7F" "b&#127;c<pre>p\x7Fq</pre>", "a?b?c\n\np?q\n"},
+      {"C1 controls are '?'", "x\xC2\x85y", "x?y\n"},
+  });
+  EXPECT_EQ(lay_out_utf8("<q>He said <q>hi</q> then</q>", 80),
+            "\xE2\x80\x9CHe said \xE2\x80\x98hi\xE2\x80\x99 then\xE2\x80\x9D\n");
+}
+
 // Where a page is malformed, the document is what a browser builds, and its
 // text is read as a browser reads it.
 TEST(WebLayout, ReadAsBrowsersRead) {

@@ -217,6 +217,7 @@ struct Reader {
   unsigned char hidden_name[16];
   size_t hidden_size = 0;
   uint32_t hidden_depth = 0;
+  uint32_t quotes = 0;  // q elements open: the next one's marks are single
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -226,6 +227,9 @@ struct Reader {
 };
 
 Character character_of(const Reader& r, uint32_t code_point) {
+  // DEL and the C1 controls, which no console shows, are '?' however the
+  // page writes them.
+  if (code_point == 0x7F || (code_point >= 0x80 && code_point <= 0x9F)) return {Shown::kBytes, {1, {'?', 0, 0, 0}}};
   switch (code_point) {
     case 0xAD:
       return {Shown::kSoftHyphen, {}};
@@ -382,6 +386,29 @@ bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned c
 // An element the document does not hold begins: it hides what follows when
 // `hide`, or when it is MathML's annotation of a formula (its TeX or its
 // markup, which the formula's own text already shows).
+// The marks some inline elements show: sup's '^' and sub's '_' before their
+// text, q's quotes around it (double, single inside another; in UTF-8 the
+// curved ones), and wbr's place to break. `end`: the element's end tag.
+void inline_marks(Reader& r, const unsigned char* name, const unsigned char* name_end, bool end) {
+  size_t n = static_cast<size_t>(name_end - name);
+  if (r.hidden_depth != 0 || (n != 1 && n != 3)) return;
+  if (n == 1) {
+    if ((*name | 0x20) != 'q') return;
+    if (end && r.quotes == 0) return;
+    bool inner = end ? r.quotes >= 2 : r.quotes >= 1;
+    static const unsigned char kOpen[] = {0xE2, 0x80, 0x9C}, kClose[] = {0xE2, 0x80, 0x9D};
+    static const unsigned char kOpenInner[] = {0xE2, 0x80, 0x98}, kCloseInner[] = {0xE2, 0x80, 0x99};
+    if (r.form.utf8) builder_text(&r.builder, end ? (inner ? kCloseInner : kClose) : (inner ? kOpenInner : kOpen), 3);
+    else builder_text(&r.builder, reinterpret_cast<const unsigned char*>(inner ? "'" : "\""), 1);
+    r.quotes += end ? -1 : 1;
+    return;
+  }
+  if (end) return;
+  if (equals_upper(name, "SUP", 3)) builder_text(&r.builder, reinterpret_cast<const unsigned char*>("^"), 1);
+  else if (equals_upper(name, "SUB", 3)) builder_text(&r.builder, reinterpret_cast<const unsigned char*>("_"), 1);
+  else if (equals_upper(name, "WBR", 3)) builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
+}
+
 void inline_start(Reader& r, const unsigned char* name, const unsigned char* name_end, bool hide) {
   if (r.hidden_depth != 0) {
     if (is_hidden_name(r, name, name_end)) ++r.hidden_depth;
@@ -437,6 +464,7 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
     builder_end_tag(&r.builder, static_cast<Tag>(tag));
   } else {
     if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
+    inline_marks(r, name, name_end, true);
     if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
   }
   return gt + 1;
@@ -507,6 +535,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     if (gt == r.end) return gt;
     if (tag < 0) {
       inline_start(r, name, name_end, hide != 0);
+      inline_marks(r, name, name_end, false);
       return gt + 1;
     }
     t.hidden = hide != 0;
@@ -549,6 +578,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
   if (tag < 0) {
     inline_start(r, name, name_end, hide != 0);
+    inline_marks(r, name, name_end, false);
     return gt + 1;
   }
   if (colspan >= 0) t.colspan = colspan_of(colspan);
