@@ -328,6 +328,37 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   auto keep = [&](uint32_t root) { for_subtree(doc, root, [&](uint32_t k) { (*parts)[k] = Part::kIn; }); };
   // A page whose best block is weak has no article, unless its main
   // landmark says where the content is.
+  // Blocks that score near the best one belong with it when they are
+  // several: an article cut into steps or sections, each of a paragraph or
+  // two, is held by their nearest common block, which wins instead.
+  if (best != kNoElement) {
+    uint32_t near[5];
+    size_t nears = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!(flags[i] & 2) || i == best || score[i] < 0.75f * best_score) continue;
+      if (nears < 5) {
+        near[nears++] = static_cast<uint32_t>(i);
+      } else {
+        size_t low = 0;
+        for (size_t k = 1; k < 5; ++k)
+          if (score[near[k]] < score[near[low]]) low = k;
+        if (score[i] > score[near[low]]) near[low] = static_cast<uint32_t>(i);
+      }
+    }
+    if (nears >= 3) {
+      for (uint32_t a = doc.elements[best].parent; a != kNoElement; a = doc.elements[a].parent) {
+        if (flags[a] & 4) break;
+        size_t inside = 0;
+        for (size_t k = 0; k < nears; ++k)
+          inside += near[k] > a && doc.elements[near[k]].start < doc.elements[a].end;
+        if (inside >= 3) {
+          best = a;
+          break;
+        }
+        if (a == main_landmark) break;
+      }
+    }
+  }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
   if (best != kNoElement && best_score >= 20) {
     // The best block and those of its siblings that belong with it.

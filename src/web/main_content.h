@@ -14,7 +14,9 @@
 //     to its parent and, half of it, to its grandparent, each weighed by how
 //     little of it is link text and by what its class and id say
 //     (kContentWords, kBoilerplateWords);
-//   - the best block wins, with those of its siblings that score near it or
+//   - the best block wins, or the nearest block that holds it and three of
+//     the blocks that score near it (an article cut into sections of a
+//     paragraph or two), with those of its siblings that score near it or
 //     are paragraphs of plain text, and the page's h1 before it when it has
 //     none of its own; inside it, the site's landmarks, forms, and link
 //     lists and bars (blocks of little text that is mostly links, or whose

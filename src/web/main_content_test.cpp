@@ -100,6 +100,12 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "</div></div><div class=footer>Footer text here</div>",
        {"The iota goes on", "The kappa goes on", "The lambda goes on"},
        {"Footer text"}},
+      {"an article in steps, a paragraph each, keeps every step",
+       "<div class=steps><div><div>" + prose("one") + "</div></div><div><div>" + prose("two") +
+           "</div></div><div><div>" + prose("three") + "</div></div><div><div>" + prose("four") +
+           "</div></div></div><div class=sidebar>" + prose("aside") + "</div>",
+       {"The one goes on", "The two goes on", "The three goes on", "The four goes on"},
+       {"The aside goes on"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
