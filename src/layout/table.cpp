@@ -228,13 +228,13 @@ Widths grid_widths(Grid* g, const Widths& before, const Widths& caption) {
   return w;
 }
 
-bool grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent) {
+GridPlan grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent) {
   const GrowArray<uint32_t>& min_w = g->min_w;
   const GrowArray<uint32_t>& max_w = g->max_w;
   GrowArray<uint32_t>& width = g->width;
   width.clear();
   width.append_copies(0, columns);
-  if (!grid_column_bounds(g, columns) || width.failed) return false;
+  if (!grid_column_bounds(g, columns) || width.failed) return GridPlan::kCells;
 
   // The room: the width less the table's indent; none without a width.
   const uint64_t gaps = kGap * uint64_t{columns - 1};
@@ -254,22 +254,18 @@ bool grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent) {
     auto at = [&](uint32_t c, uint32_t level) { return min_w[c] > level ? min_w[c] : max_w[c] < level ? max_w[c] : level; };
     uint32_t level = fitting_level(columns, room - gaps, highest, at);
     for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level);
-  } else if (room >= gaps + 3 * uint64_t{columns}) {
-    // Even the longest words do not fit: they are cut.
-    auto at = [&](uint32_t c, uint32_t level) { return min_w[c] < level ? min_w[c] : level; };
-    uint32_t level = fitting_level(columns, room - gaps, highest, at);
-    for (uint32_t k = 0; k < columns; ++k) width[k] = at(k, level);
   } else {
-    return false;
+    // Even the longest words do not fit: row by row, cutting no word.
+    return GridPlan::kRows;
   }
 
   // Where each column begins.
   GrowArray<uint64_t>& x = g->x;
   x.clear();
-  if (!x.reserve(uint64_t{columns} + 1)) return false;
+  if (!x.reserve(uint64_t{columns} + 1)) return GridPlan::kCells;
   x.push_back(0);
   for (uint32_t k = 0; k < columns; ++k) x.push_back(x[k] + width[k] + kGap);
-  return true;
+  return GridPlan::kColumns;
 }
 
 uint64_t grid_cell_width(const Grid& g, const GridCell& c) { return span_width(g.width, c.column, c.colspan); }

@@ -10,9 +10,10 @@
 //     empty; missing cells are empty.
 //   - When the widest layout does not fit the width, the widest columns
 //     shrink first, never below their longest word while another column is
-//     wider than its own; when even the longest words do not fit, words are
-//     cut. A table whose columns cannot get three columns each is written
-//     cell by cell instead, each cell's content on lines of its own.
+//     wider than its own. When even the longest words do not fit, the table
+//     is laid out row by row instead, the cells of a row as blocks one under
+//     another and an empty line between two rows: no word that fits the
+//     width is cut.
 //   - A table whose rows each have one cell is a layout table: its cells are
 //     laid out as plain blocks.
 //   - The caption stands above the table; text of the table outside any
@@ -116,9 +117,14 @@ Widths grid_widths(Grid* g, const Widths& before, const Widths& caption);
 
 // The widths of the columns, in `width`, for a table that begins at
 // `indent` on lines filled to `lines.width` (0: not filled), and where each
-// begins, in `x`. False when the table is to be laid out as blocks
-// instead (or memory ran out).
-bool grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent);
+// begins, in `x`; or, when the columns cannot hold their longest words, row
+// by row.
+enum class GridPlan : uint8_t {
+  kColumns,  // in columns, at the widths in `width`
+  kRows,     // row by row: the cells of a row as blocks, rows apart
+  kCells,    // each cell as a block (memory ran out for the columns)
+};
+GridPlan grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent);
 
 // The columns a cell takes: those of its columns and the gaps between them.
 uint64_t grid_cell_width(const Grid& g, const GridCell& c);

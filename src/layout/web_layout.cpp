@@ -211,10 +211,12 @@ void measure_cells(Layout* l, Grid* g) {
   }
 }
 
-// Each cell's content on lines of its own, at the table's indent.
-void lay_out_cells_as_blocks(Layout* l, const Grid& g, Lines* lines) {
+// Each cell's content on lines of its own, at the table's indent; with
+// `rows_apart`, an empty line between the cells of two rows.
+void lay_out_cells_as_blocks(Layout* l, const Grid& g, Lines* lines, bool rows_apart) {
   unsigned base = lines->indent;
   for (size_t i = 0; i < g.cells.size; ++i) {
+    if (rows_apart && i != 0 && g.cells[i].row != g.cells[i - 1].row) owe_margin(lines);
     Style s = cell_style(g, g.cells[i]);
     s.indent = base;
     walk_content(l, lines, l->doc->elements[g.cells[i].element], s);
@@ -281,8 +283,11 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
   if (g->cells.size != 0) {
     uint32_t columns = grid_columns(*g);
     if (columns != 0) measure_cells(l, g);
-    if (columns == 0 || !grid_plan(g, columns, *lines, indent)) {
-      lay_out_cells_as_blocks(l, *g, lines);
+    const GridPlan plan = columns == 0 ? GridPlan::kCells : grid_plan(g, columns, *lines, indent);
+    if (plan == GridPlan::kCells) {
+      lay_out_cells_as_blocks(l, *g, lines, false);
+    } else if (plan == GridPlan::kRows) {
+      lay_out_cells_as_blocks(l, *g, lines, true);
     } else {
       // Row by row: each cell laid out at its width, then the row's lines
       // with the cells' lines side by side. The cells of a row, laid out;

@@ -201,10 +201,14 @@ TEST(WebLayout, Tables) {
        20},
       {"no column below its longest word while another is wider",
        "<table><tr><td>aaaaaaaa bb<td>cccccccccc dd</table>", "aaaaaaaa  cccccccccc\nbb        dd\n", 20},
-      {"words cut when even the longest do not fit", "<table><tr><td>abcdefghijkl<td>mnopqrstuvwx</table>",
-       "abcdefgh  mnopqrst\nijkl      uvwx\n", 18},
-      {"an empty column takes no room from words that are cut", "<table><td><td>abcdefghijklmnopq</table>",
-       "  abcdefghijklmn\n  opq\n", 16},
+      // No word that fits the width is cut: a table whose columns cannot
+      // hold their longest words is laid out row by row.
+      {"when even the longest words do not fit, row by row", "<table><tr><td>abcdefghijkl<td>mnopqrstuvwx</table>",
+       "abcdefghijkl\nmnopqrstuvwx\n", 18},
+      {"rows apart", "<table><tr><th>Countries<th>Dependency<tr><td>Norway<td>None</table>",
+       "Countries\nDependency\n\nNorway\nNone\n", 14},
+      {"a word wider than the width alone is cut at the width", "<table><td><td>abcdefghijklmnopq</table>",
+       "abcdefghijklmnop\nq\n", 16},
       {"nested tables inside their cell", "<table><tr><td><table><tr><td>a<td>b<tr><td>c<td>d</table><td>e</table>",
        "a  b  e\nc  d\n"},
       {"layout tables are plain blocks", "<table><tr><td><p>one</p><tr><td>two</table>", "one\n\ntwo\n"},
