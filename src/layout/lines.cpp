@@ -121,7 +121,7 @@ Prefix line_prefix(const Lines& l, bool has_text) {
   Prefix p;
   p.empty = l.any_line ? l.owed_empty + (l.owed_margin ? 1 : 0) : 0;
   p.marker = l.marker_size;
-  p.spaces = p.marker != 0 ? l.column - 1 - p.marker : has_text ? l.column : 0;
+  p.spaces = p.marker != 0 ? l.column - 1 - p.marker : has_text ? l.column + l.align_spaces : 0;
   p.marker_space = p.marker != 0 && has_text;
   return p;
 }
@@ -129,6 +129,7 @@ Prefix line_prefix(const Lines& l, bool has_text) {
 // The prefix is written: nothing is owed before the next line, and the
 // marker is used.
 void prefix_written(Lines* l) {
+  l->align_spaces = 0;
   l->owed_empty = 0;
   l->owed_margin = false;
   l->any_line = true;
@@ -206,6 +207,13 @@ bool write_whole_line(Lines* l, const unsigned char* text, size_t n, bool hyphen
 // spaces it ends with go.
 void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
   while (n > 0 && !hyphen && (is_blank(text[n - 1]) || text[n - 1] == kNoBreakMark)) --n;
+  if (l->align != 0 && l->width != 0 && l->marker_size == 0 && !l->started && n != 0) {
+    // The line's columns (a no-break mark is one), in the room after its
+    // indent.
+    size_t columns = (l->utf8 ? n - count_continuations(text, n) : n) + hyphen;
+    size_t room = l->width > l->column ? l->width - l->column : 0;
+    if (columns < room) l->align_spaces = l->align == 1 ? (room - columns) / 2 : room - columns;
+  }
   if (!l->started && write_whole_line(l, text, n, hyphen)) return;
   if (!l->started) write_prefix(l, n != 0 || hyphen);
   write_text(l, text, n);

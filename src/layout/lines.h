@@ -46,6 +46,11 @@ struct Lines {
   // What the next line begins with: the indent of the block it belongs to
   // (set by the caller) and, for a list item's first line, its marker.
   unsigned indent = 0;
+  // How a filled line stands in its room: 0 from its start, 1 centred, 2 to
+  // the right (set by the caller); spaces owed before the next line's text
+  // for it.
+  uint8_t align = 0;
+  size_t align_spaces = 0;
   char marker[kLongestMarker];
   size_t marker_size = 0;  // 0: none
 
@@ -134,6 +139,11 @@ void line_break(Lines* l);
 inline void owe_margin(Lines* l) { l->owed_margin = true; }
 // The indent of the lines that begin from now on.
 inline void set_indent(Lines* l, unsigned indent) { l->indent = indent; }
+// How the lines that are written from now on stand in their room: centred
+// (1) or to the right (2) of what is left of the width once their text is
+// in; never under no width, on a list item's first line or on a line
+// handed on in parts.
+inline void set_align(Lines* l, uint8_t align) { l->align = align; }
 // The marker of a list item, which its first line will begin with; a marker
 // still waiting (an item with no text) is written on a line of its own.
 void set_marker(Lines* l, const char* marker, size_t n);

@@ -54,6 +54,8 @@ inline void set_indent(Measure* m, unsigned indent) {
   m->current = indent;
   m->indent = indent;
 }
+// Alignment moves lines within their room: their widths stay.
+inline void set_align(Measure*, uint8_t) {}
 void set_marker(Measure* m, const char* marker, size_t n);
 void put_rule(Measure* m);
 // A table inside, `inner` wide, on lines of its own.

@@ -2,7 +2,8 @@
 
 namespace {
 constexpr int kTable = web_tag("TABLE");
-static_assert(kTable >= 0);
+constexpr int kCenter = web_tag("CENTER");
+static_assert(kTable >= 0 && kCenter >= 0);
 }  // namespace
 
 Style style_of(const Style* parent, Tag tag) {
@@ -13,6 +14,7 @@ Style style_of(const Style* parent, Tag tag) {
   o.margin = false;
   o.grid_part = false;
   o.hidden_text = false;
+  o.align = tag == kCenter ? kCentred : parent ? parent->align : 0;
   o.indent = parent ? parent->indent : 0;
   o.lists = parent ? parent->lists : 0;
   o.term_lists = parent ? parent->term_lists : 0;

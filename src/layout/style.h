@@ -15,6 +15,7 @@ struct Style {
   bool margin;        // an empty line before and after it
   bool grid_part;     // a row of a table laid out as a grid: no block of its own
   bool hidden_text;   // --main: the text right inside it is not main content
+  uint8_t align;      // its lines: 0 from the left, kCentred, kToTheRight
   unsigned indent;    // where the lines of its content begin
   uint32_t lists;     // ul, ol, menu and dir around it, itself included
   uint32_t term_lists;  // dl
@@ -22,13 +23,17 @@ struct Style {
   uint32_t tables;
 };
 
+// Style::align.
+constexpr uint8_t kCentred = 1;
+constexpr uint8_t kToTheRight = 2;
+
 // The style of an element of `tag` inside one of style `parent` (null: at
-// the top).
+// the top). Its alignment is its parent's (center centres its own).
 Style style_of(const Style* parent, Tag tag);
 
 inline bool same_style(const Style& a, const Style& b) {
   return a.tag == b.tag && a.role == b.role && a.margin == b.margin && a.grid_part == b.grid_part &&
-         a.hidden_text == b.hidden_text &&
+         a.hidden_text == b.hidden_text && a.align == b.align &&
          a.indent == b.indent && a.lists == b.lists && a.term_lists == b.term_lists && a.pres == b.pres &&
          a.tables == b.tables;
 }

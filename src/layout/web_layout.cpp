@@ -84,6 +84,7 @@ template <typename Sink>
 void top_changed(Walk<Sink>& w) {
   const Style* t = top(w);
   set_indent(w.sink, t ? t->indent : 0);
+  set_align(w.sink, t ? t->align : 0);
   w.pre = t && t->pres > 0;
 }
 
@@ -380,6 +381,7 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   // A closed details shows its summary only; under --main, an element that
   // holds main content but is none shows its blocks only.
   s.hidden_text = part == Part::kAround || (e.flags & kClosed) != 0;
+  if (e.flags & kAlignGiven) s.align = e.flags & kAlignCenter ? kCentred : e.flags & kAlignRight ? kToTheRight : 0;
   if (w.grid && e.context == w.grid->element) {
     // A cell or caption of the grid being read: listed, laid out later.
     if (we.role == Role::kCell) {

@@ -115,6 +115,22 @@ TEST(WebLayout, InlineMarksAndControls) {
             "\xE2\x80\x9CHe said \xE2\x80\x98hi\xE2\x80\x99 then\xE2\x80\x9D\n");
 }
 
+// center, and align=center or right on a paragraph, a div, a heading or a
+// caption, centre or right-align their lines within the width; without a
+// width nothing moves.
+TEST(WebLayout, AlignedLines) {
+  check({
+      {"center centres, and what it holds", "<center>Title<p>a b</center>x", "       Title\n\n        a b\n\nx\n", 20},
+      {"align on a paragraph and a div, in any case",
+       "<p align=right>right</p><p align=CENTER>mid dle</p><div align=left>left</div>",
+       "               right\n\n      mid dle\n\nleft\n", 20},
+      {"align=left inside center", "<center><p>a<p align=left>b</center>", "         a\n\nb\n", 20},
+      {"align on other elements changes nothing", "<td align=center>cell", "cell\n", 20},
+      {"a list item's first line is not moved", "<center><ul><li>one</ul></center>", "  * one\n", 20},
+      {"nothing moves without a width", "<center>Title</center>", "Title\n", 0},
+  });
+}
+
 // Where a page is malformed, the document is what a browser builds, and its
 // text is read as a browser reads it.
 TEST(WebLayout, ReadAsBrowsersRead) {

@@ -374,6 +374,15 @@ inline uint8_t hides(Span n, Span v) {
   }
 }
 
+// The alignment an align attribute gives (kAlignGiven and how), 0 for a
+// value that names none.
+uint8_t align_of(Span v) {
+  if (value_is(v.begin, v.end, "left")) return kAlignGiven;
+  if (value_is(v.begin, v.end, "center") || value_is(v.begin, v.end, "middle")) return kAlignGiven | kAlignCenter;
+  if (value_is(v.begin, v.end, "right")) return kAlignGiven | kAlignRight;
+  return 0;
+}
+
 // Whether [name, name_end) is the name of the hidden element being read.
 bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned char* name_end) {
   size_t n = static_cast<size_t>(name_end - name);
@@ -503,7 +512,10 @@ constexpr int kOl = web_tag("OL");
 constexpr int kLi = web_tag("LI");
 constexpr int kTd = web_tag("TD");
 constexpr int kTh = web_tag("TH");
-static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0 && kTd >= 0 && kTh >= 0);
+constexpr int kP = web_tag("P");
+constexpr int kDiv = web_tag("DIV");
+constexpr int kCaption = web_tag("CAPTION");
+static_assert(kImg >= 0 && kOl >= 0 && kLi >= 0 && kTd >= 0 && kTh >= 0 && kP >= 0 && kDiv >= 0 && kCaption >= 0);
 
 // A cell's span as browsers read it: a number that is not negative, held
 // to the most they take; a colspan of 0 is 1, a rowspan of 0 reaches to the
@@ -531,6 +543,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
       if (uint8_t h = hides(n, v)) hide |= h;
       else if (is_named(n, "OPEN", 4)) t.open = true;
+      else if (!t.align && is_named(n, "ALIGN", 5)) t.align = align_of(v);
     });
     if (gt == r.end) return gt;
     if (tag < 0) {
@@ -548,6 +561,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
     if (uint8_t h = hides(n, v)) hide |= h;
     else if (is_named(n, "OPEN", 4)) t.open = true;
+    else if (!t.align && is_named(n, "ALIGN", 5)) t.align = align_of(v);
     if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
@@ -601,7 +615,11 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
   const WebElement& e = kWebElements[t.tag];
   if (t.tag == kImg) return gt + 1;
   if (e.role != Role::kInline) r.hidden_depth = 0;
-  if (e.content != Content::kDropped) builder_start_tag(&r.builder, t);
+  // Only a paragraph, a div, a heading and a caption are aligned by an
+  // attribute.
+  StartTag tag = t;
+  if (!(t.tag == kP || t.tag == kDiv || t.tag == kCaption || e.role == Role::kHeading)) tag.align = 0;
+  if (e.content != Content::kDropped) builder_start_tag(&r.builder, tag);
   if (e.content == Content::kMarkup) return gt + 1;
   if (e.content == Content::kPlainText) {
     put_text(r, gt + 1, r.end, References::kNone);

@@ -78,6 +78,7 @@ uint32_t new_element(DocumentBuilder* b, const StartTag& t) {
   e.flags = static_cast<uint8_t>((t.has_number ? kHasNumber : 0) | (t.reversed ? kReversed : 0));
   if (t.hidden || (t.tag == kDialog && !t.open)) e.flags |= kHidden;
   if (t.tag == kDetails && !t.open) e.flags |= kClosed;
+  e.flags |= t.align;
   e.hints = t.hints;
   return index;
 }

@@ -76,6 +76,10 @@ constexpr uint8_t kHasNumber = 2;  // ol: a start attribute; li: a value attribu
 // hidden; a dialog without open.
 constexpr uint8_t kHidden = 4;
 constexpr uint8_t kClosed = 8;     // details without open: only its summary shows
+// p, div, h1-h6, caption: an align attribute of left, center or right.
+constexpr uint8_t kAlignGiven = 16;
+constexpr uint8_t kAlignCenter = 32;
+constexpr uint8_t kAlignRight = 64;
 
 
 // Element::hints: its role (or its tag) makes it a landmark of the page, and
@@ -145,6 +149,7 @@ struct StartTag {
   uint8_t hints = 0;
   bool hidden = false;      // an attribute hides it
   bool open = false;        // details, dialog: open
+  uint8_t align = 0;        // p, div, h1-h6, caption: 0, or kAlignGiven and how
   bool has_number = false;  // ol: start; li: value
   int64_t number = 0;
   bool reversed = false;    // ol
