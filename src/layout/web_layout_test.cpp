@@ -115,6 +115,26 @@ TEST(WebLayout, InlineMarksAndControls) {
             "\xE2\x80\x9CHe said \xE2\x80\x98hi\xE2\x80\x99 then\xE2\x80\x9D\n");
 }
 
+// Form controls show as text browsers show them.
+TEST(WebLayout, FormControls) {
+  check({
+      {"text fields: the value or the placeholder, '_' up to the size",
+       "Name: <input name=n> Mail: <input type=EMAIL value=\"a@b.c\" size=8> <input placeholder=\"Find it\" size=9>",
+       "Name: [____________________] Mail: [a@b.c___] [Find it__]\n"},
+      {"a value of references, and one longer than the size", "<input value=\"a&amp;b\" size=2> <input type=search value=x size=0>",
+       "[a&b] [x___________________]\n"},
+      {"a password shows a star a character", "<input type=password value=secret size=8>", "[******__]\n"},
+      {"checkboxes and radio buttons", "<input type=checkbox checked> yes <input type=checkbox> no "
+       "<input type=radio checked>a<input type=radio>b",
+       "[x] yes [ ] no (*)a( )b\n"},
+      {"buttons show their labels", "<input type=submit> <input type=reset> <input type=submit value=Go> "
+       "<input type=image alt=Search> <input type=button value=OK> <button>Send <b>it</b></button>",
+       "[Submit] [Reset] [Go] [Search] [OK] [Send it]\n"},
+      {"a hidden input shows nothing, nor a hidden field", "a<input type=hidden value=x>b<input hidden value=y>c",
+       "abc\n"},
+  });
+}
+
 // center, and align=center or right on a paragraph, a div, a heading or a
 // caption, centre or right-align their lines within the width; without a
 // width nothing moves.

@@ -400,7 +400,13 @@ bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned c
 // curved ones), and wbr's place to break. `end`: the element's end tag.
 void inline_marks(Reader& r, const unsigned char* name, const unsigned char* name_end, bool end) {
   size_t n = static_cast<size_t>(name_end - name);
-  if (r.hidden_depth != 0 || (n != 1 && n != 3)) return;
+  if (r.hidden_depth != 0) return;
+  // A button shows its label in brackets.
+  if (n == 6 && equals_upper(name, "BUTTON", 6)) {
+    builder_text(&r.builder, reinterpret_cast<const unsigned char*>(end ? "]" : "["), 1);
+    return;
+  }
+  if (n != 1 && n != 3) return;
   if (n == 1) {
     if ((*name | 0x20) != 'q') return;
     if (end && r.quotes == 0) return;
@@ -530,10 +536,79 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
 
 // The start tag whose '<' is at `lt`, a letter after it; returns where
 // reading goes on.
+// Writes `n` bytes of ASCII text.
+void put_ascii(Reader& r, const char* text, size_t n) {
+  builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
+}
+
+// The characters of the document's text from byte `from` on.
+size_t characters_since(const Reader& r, size_t from) {
+  const Document& d = *r.doc;
+  size_t n = 0;
+  for (size_t i = from; i < d.text.size; ++i) n += !(r.form.utf8 && is_utf8_continuation(d.text.data[i]));
+  return n;
+}
+
+// A form control, as text browsers show one: a text field as "[", its
+// value (or placeholder) and '_' up to its size, "]"; a password '*' for
+// each character of its value; a checkbox "[x]" or "[ ]", a radio button
+// "(*)" or "( )"; a button "[" its label "]"; a hidden one nothing.
+const unsigned char* take_input(Reader& r, const unsigned char* name_end) {
+  Span type, value, placeholder, alt;
+  bool checked = false, hide = false;
+  int64_t size = 20;
+  const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
+    if (hides(n, v)) hide = true;
+    else if (!type.begin && is_named(n, "TYPE", 4)) type = v;
+    else if (!value.begin && is_named(n, "VALUE", 5)) value = v;
+    else if (!placeholder.begin && is_named(n, "PLACEHOLDER", 11)) placeholder = v;
+    else if (!alt.begin && is_named(n, "ALT", 3)) alt = v;
+    else if (is_named(n, "CHECKED", 7)) checked = true;
+    else if (is_named(n, "SIZE", 4)) {
+      int64_t k;
+      if (read_integer(v, &k) && k > 0) size = k < 1000 ? k : 1000;
+    }
+  });
+  if (gt == r.end) return gt;
+  if (hide || r.hidden_depth != 0) return gt + 1;
+  auto is = [&](const char* t) { return type.begin && value_is(type.begin, type.end, t); };
+  if (is("hidden")) return gt + 1;
+  if (is("checkbox")) {
+    put_ascii(r, checked ? "[x]" : "[ ]", 3);
+  } else if (is("radio")) {
+    put_ascii(r, checked ? "(*)" : "( )", 3);
+  } else if (is("submit") || is("reset") || is("button") || is("image")) {
+    put_ascii(r, "[", 1);
+    if (is("image")) put_text(r, alt.begin, alt.end, References::kAttribute);
+    else if (value.begin) put_text(r, value.begin, value.end, References::kAttribute);
+    else if (is("submit")) put_ascii(r, "Submit", 6);
+    else if (is("reset")) put_ascii(r, "Reset", 5);
+    put_ascii(r, "]", 1);
+  } else if (!type.begin || is("text") || is("search") || is("email") || is("url") || is("tel") ||
+             is("number") || is("password")) {
+    put_ascii(r, "[", 1);
+    const size_t from = r.doc->text.size;
+    size_t shown = 0;
+    if (is("password")) {
+      // A star for each character of the value as the page writes it.
+      for (const unsigned char* p = value.begin; p < value.end; ++p)
+        if (!is_utf8_continuation(*p)) put_ascii(r, "*", 1), ++shown;
+    } else {
+      Span text = value.begin && value.end > value.begin ? value : placeholder;
+      put_text(r, text.begin, text.end, References::kAttribute);
+      shown = characters_since(r, from);
+    }
+    for (; static_cast<int64_t>(shown) < size; ++shown) put_ascii(r, "_", 1);
+    put_ascii(r, "]", 1);
+  }
+  return gt + 1;
+}
+
 const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, r.end, kNameEnd);
   const int tag = find_web_element(r.page.part(name, name_end));
+  if (tag < 0 && name_end - name == 5 && equals_upper(name, "INPUT", 5)) return take_input(r, name_end);
   StartTag t;
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
   // Most tags have no attribute the document needs: theirs are only read
