@@ -132,6 +132,15 @@ TEST(WebLayout, FormControls) {
        "[Submit] [Reset] [Go] [Search] [OK] [Send it]\n"},
       {"a hidden input shows nothing, nor a hidden field", "a<input type=hidden value=x>b<input hidden value=y>c",
        "abc\n"},
+      {"a select shows its selected option only", "Size: <select><option>Small<option selected>Medium<option>Large"
+       "</select> after",
+       "Size: [Medium] after\n"},
+      {"the first option when none is selected, every selected one with multiple",
+       "<select><option> US <option>Afghanistan</select>|<select multiple><option selected>a<option>b"
+       "<option selected> c </select>|<select></select>",
+       "[US]|[a, c]|[]\n"},
+      {"a block ends a select left open, an option's references are read",
+       "<select><option>A &amp; B<optgroup label=g><option>C<p>para</p>", "[A & B]\n\npara\n"},
   });
 }
 

@@ -218,6 +218,17 @@ struct Reader {
   size_t hidden_size = 0;
   uint32_t hidden_depth = 0;
   uint32_t quotes = 0;  // q elements open: the next one's marks are single
+  // A select being read: its options' text as the page writes it, one after
+  // another with kReadSlack bytes readable after, and where each lies.
+  struct Option {
+    size_t from, to;
+    bool selected;
+  };
+  bool in_select = false;
+  bool multiple = false;
+  bool option_open = false;
+  GrowArray<unsigned char> option_text;
+  GrowArray<Option> options;
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -307,7 +318,7 @@ enum class References : uint8_t { kText, kAttribute, kNone };
 
 // The text [p, end) of the page, decoded. Copied as it stands up to the
 // next byte that needs decoding.
-void put_text(Reader& r, const unsigned char* p, const unsigned char* end, References refs) {
+void put_text(Reader& r, const unsigned char* p, const unsigned char* end, References refs, bool from_page = true) {
   const bool references = refs != References::kNone;
   while (p < end) {
     size_t left = static_cast<size_t>(end - p);
@@ -321,7 +332,7 @@ void put_text(Reader& r, const unsigned char* p, const unsigned char* end, Refer
       if (*p == '&') p = put_reference(r, p, end, refs == References::kAttribute);
       else p = put_characters(r, p, end);
     }
-    whole_input_passed(r.in, p);
+    if (from_page) whole_input_passed(r.in, p);
   }
 }
 
@@ -437,6 +448,51 @@ void inline_start(Reader& r, const unsigned char* name, const unsigned char* nam
   r.hidden_depth = 1;
 }
 
+// Writes `n` bytes of ASCII text.
+void put_ascii(Reader& r, const char* text, size_t n) {
+  builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
+}
+
+// The end of a select: "[" the text of its selected option "]" (the last
+// one selected, as browsers take it; the first option when none is), or
+// with `multiple` of every selected one, joined by ", ".
+void end_select(Reader& r) {
+  if (!r.in_select) return;
+  r.in_select = r.option_open = false;
+  bool any = false;
+  for (size_t i = 0; i < r.options.size; ++i) any |= r.options[i].selected;
+  size_t only = 0;  // the one option a single select shows
+  for (size_t i = 0; i < r.options.size; ++i)
+    if (r.options[i].selected) only = i;
+  // Room to read past the text, which the copies of short runs do.
+  r.option_text.reserve(r.option_text.size + kReadSlack);
+  if (r.option_text.failed || r.options.failed) r.doc->failed = true;
+  put_ascii(r, "[", 1);
+  bool first = true;
+  for (size_t i = 0; i < r.options.size && !r.option_text.failed; ++i) {
+    bool shown = r.multiple && any ? r.options[i].selected : i == (any ? only : 0);
+    if (!shown) continue;
+    const unsigned char* p = r.option_text.data + r.options[i].from;
+    const unsigned char* e = r.option_text.data + r.options[i].to;
+    while (p < e && is_ascii_space(*p)) ++p;
+    while (e > p && is_ascii_space(e[-1])) --e;
+    if (!first) put_ascii(r, ", ", 2);
+    first = false;
+    put_text(r, p, e, References::kText, false);
+  }
+  put_ascii(r, "]", 1);
+  r.option_text.clear();
+  r.options.clear();
+}
+
+// Text inside a select: an option's, kept for the select's end; any other
+// text there shows nothing.
+void select_text(Reader& r, const unsigned char* p, const unsigned char* end) {
+  if (!r.option_open || r.options.size == 0) return;
+  r.option_text.append(p, static_cast<size_t>(end - p));
+  r.options.back().to = r.option_text.size;
+}
+
 // Markup that ends at the next '>' from `p`: returns past it, or the end.
 const unsigned char* skip_to_gt(const Reader& r, const unsigned char* p) {
   const unsigned char* gt = find_in(p, r.end, '>');
@@ -474,8 +530,14 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
   if (gt == r.end) return gt;
   int tag = find_web_element(r.page.part(name, name_end));
+  const size_t n = static_cast<size_t>(name_end - name);
+  if (r.in_select && tag < 0) {
+    if (n == 6 && equals_upper(name, "SELECT", 6)) end_select(r);
+    else if (n == 6 && equals_upper(name, "OPTION", 6)) r.option_open = false;
+    return gt + 1;
+  }
   if (tag >= 0) {
-    if (kWebElements[tag].role != Role::kInline) r.hidden_depth = 0;
+    if (kWebElements[tag].role != Role::kInline) r.hidden_depth = 0, end_select(r);
     builder_end_tag(&r.builder, static_cast<Tag>(tag));
   } else {
     if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
@@ -536,11 +598,6 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
 
 // The start tag whose '<' is at `lt`, a letter after it; returns where
 // reading goes on.
-// Writes `n` bytes of ASCII text.
-void put_ascii(Reader& r, const char* text, size_t n) {
-  builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
-}
-
 // The characters of the document's text from byte `from` on.
 size_t characters_since(const Reader& r, size_t from) {
   const Document& d = *r.doc;
@@ -608,7 +665,35 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, r.end, kNameEnd);
   const int tag = find_web_element(r.page.part(name, name_end));
-  if (tag < 0 && name_end - name == 5 && equals_upper(name, "INPUT", 5)) return take_input(r, name_end);
+  if (tag < 0 && name_end - name == 5 && equals_upper(name, "INPUT", 5)) {
+    end_select(r);  // an input ends a select, as browsers read it
+    return take_input(r, name_end);
+  }
+  const size_t n = static_cast<size_t>(name_end - name);
+  if (tag < 0 && r.hidden_depth == 0 && ((n == 6 && equals_upper(name, "SELECT", 6)) || (r.in_select && (n == 6 || n == 8)))) {
+    bool multiple = false, selected = false, hide = false;
+    const unsigned char* gt = tag_gt(r, name_end, [&](Span a, Span v) {
+      if (hides(a, v)) hide = true;
+      else if (is_named(a, "MULTIPLE", 8)) multiple = true;
+      else if (is_named(a, "SELECTED", 8)) selected = true;
+    });
+    if (gt == r.end) return gt;
+    if (n == 6 && equals_upper(name, "SELECT", 6)) {
+      end_select(r);
+      if (hide) {
+        inline_start(r, name, name_end, true);
+      } else {
+        r.in_select = true;
+        r.multiple = multiple;
+      }
+    } else if (n == 6 && equals_upper(name, "OPTION", 6)) {
+      r.options.push_back(Reader::Option{r.option_text.size, r.option_text.size, selected});
+      r.option_open = !hide;
+    } else if (n == 8 && equals_upper(name, "OPTGROUP", 8)) {
+      r.option_open = false;
+    }
+    return gt + 1;
+  }
   StartTag t;
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
   // Most tags have no attribute the document needs: theirs are only read
@@ -690,6 +775,8 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
   const WebElement& e = kWebElements[t.tag];
   if (t.tag == kImg) return gt + 1;
   if (e.role != Role::kInline) r.hidden_depth = 0;
+  // A textarea, or any block, ends a select the page leaves open.
+  if (e.role != Role::kInline) end_select(r);
   // Only a paragraph, a div, a heading and a caption are aligned by an
   // attribute.
   StartTag tag = t;
@@ -794,6 +881,8 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     }
     if (r.hidden_depth != 0) {
       // Hidden text is read past.
+    } else if (r.in_select) {
+      select_text(r, pos, lt);
     } else if (decode) {
       put_text(r, pos, lt, References::kText);
     } else if (lt > pos) {
@@ -803,5 +892,8 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     pos = take_markup(r, lt);
     whole_input_passed(&in, pos);
   }
+  end_select(r);
+  r.option_text.release();
+  r.options.release();
   return builder_close(&r.builder);
 }
