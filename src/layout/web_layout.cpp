@@ -84,7 +84,9 @@ template <typename Sink>
 void top_changed(Walk<Sink>& w) {
   const Style* t = top(w);
   set_indent(w.sink, t ? t->indent : 0);
-  set_align(w.sink, t ? t->align : 0);
+  // Lines are aligned within the page's width: without one (--wrap=0),
+  // not even within a table's column.
+  set_align(w.sink, t && w.l->width != 0 ? t->align : 0);
   w.pre = t && t->pres > 0;
 }
 

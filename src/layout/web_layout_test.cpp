@@ -157,6 +157,10 @@ TEST(WebLayout, AlignedLines) {
       {"align on other elements changes nothing", "<td align=center>cell", "cell\n", 20},
       {"a list item's first line is not moved", "<center><ul><li>one</ul></center>", "  * one\n", 20},
       {"nothing moves without a width", "<center>Title</center>", "Title\n", 0},
+      {"nor in a table's column then", "<table><tr><td><center>a</center><td>b<tr><td>cccc<td>d</table>",
+       "a     b\ncccc  d\n", 0},
+      {"with a width, within the column", "<table><tr><td><center>a</center><td>b<tr><td>cccc<td>d</table>",
+       " a    b\ncccc  d\n", 20},
   });
 }
 
