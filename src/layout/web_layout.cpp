@@ -152,25 +152,21 @@ void walk_content(Layout* l, Sink* sink, const Element& e, const Style& style) {
 // --- Tables as grids ---------------------------------------------------
 
 // The grid of a table inside a cell, kept from when it was measured, or a
-// new one; null when memory ran out.
-Grid* grid_for(Layout* l, const Element& table, uint32_t element, bool keep) {
-  if (keep) {
-    if (l->grids.size == 0) {
-      l->grids.append_copies(nullptr, l->doc->tables);
-      if (l->grids.failed) return nullptr;
-    }
-    if (Grid* g = l->grids[table.count]) return g;
+// new one, kept from now on; null when memory ran out.
+Grid* kept_grid(Layout* l, const Element& table, uint32_t element) {
+  if (l->grids.size == 0) {
+    l->grids.append_copies(nullptr, l->doc->tables);
+    if (l->grids.failed) return nullptr;
   }
+  if (Grid* g = l->grids[table.count]) return g;
   Grid* g = grid_new(&l->pool, element);
   if (!g) return nullptr;
-  if (keep) {
-    l->kept.push_back(table.count);
-    if (l->kept.failed) {
-      grid_recycle(&l->pool, g);
-      return nullptr;
-    }
-    l->grids[table.count] = g;
+  l->kept.push_back(table.count);
+  if (l->kept.failed) {
+    grid_recycle(&l->pool, g);
+    return nullptr;
   }
+  l->grids[table.count] = g;
   return g;
 }
 
@@ -326,7 +322,7 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
 // once and kept with its grid.
 void lay_out_grid(Walk<Measure>& w, const Element& table, uint32_t element) {
   Layout* l = w.l;
-  Grid* g = grid_for(l, table, element, true);
+  Grid* g = kept_grid(l, table, element);
   if (!g) {
     l->failed = true;
     return;
@@ -362,7 +358,7 @@ uint32_t start(Walk<Sink>& w, uint32_t index, uint32_t at) {
   const Part part = w.l->parts ? w.l->parts[index] : Part::kIn;
   // What browsers hide, and what is not main content under --main, is not
   // laid out.
-  if (part == Part::kOut || shows_nothing(d, e)) {
+  if (part == Part::kOut || (e.flags & kHidden)) {
     w.text_at = e.text_end;
     return e.end + 1;
   }

@@ -394,6 +394,14 @@ uint8_t align_of(Span v) {
   return 0;
 }
 
+// What every start tag's attributes say of how its element shows: whether
+// they hide it (hides), a details' or dialog's open, an align.
+inline void take_shown(Span n, Span v, StartTag* t, uint8_t* hide) {
+  if (uint8_t h = hides(n, v)) *hide |= h;
+  else if (is_named(n, "OPEN", 4)) t->open = true;
+  else if (!t->align && is_named(n, "ALIGN", 5)) t->align = align_of(v);
+}
+
 // Whether [name, name_end) is the name of the hidden element being read.
 bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned char* name_end) {
   size_t n = static_cast<size_t>(name_end - name);
@@ -406,6 +414,11 @@ bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned c
 // An element the document does not hold begins: it hides what follows when
 // `hide`, or when it is MathML's annotation of a formula (its TeX or its
 // markup, which the formula's own text already shows).
+// Writes `n` bytes of ASCII text.
+void put_ascii(Reader& r, const char* text, size_t n) {
+  builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
+}
+
 // The marks some inline elements show: sup's '^' and sub's '_' before their
 // text, q's quotes around it (double, single inside another; in UTF-8 the
 // curved ones), and wbr's place to break. `end`: the element's end tag.
@@ -414,7 +427,7 @@ void inline_marks(Reader& r, const unsigned char* name, const unsigned char* nam
   if (r.hidden_depth != 0) return;
   // A button shows its label in brackets.
   if (n == 6 && equals_upper(name, "BUTTON", 6)) {
-    builder_text(&r.builder, reinterpret_cast<const unsigned char*>(end ? "]" : "["), 1);
+    put_ascii(r, end ? "]" : "[", 1);
     return;
   }
   if (n != 1 && n != 3) return;
@@ -425,13 +438,13 @@ void inline_marks(Reader& r, const unsigned char* name, const unsigned char* nam
     static const unsigned char kOpen[] = {0xE2, 0x80, 0x9C}, kClose[] = {0xE2, 0x80, 0x9D};
     static const unsigned char kOpenInner[] = {0xE2, 0x80, 0x98}, kCloseInner[] = {0xE2, 0x80, 0x99};
     if (r.form.utf8) builder_text(&r.builder, end ? (inner ? kCloseInner : kClose) : (inner ? kOpenInner : kOpen), 3);
-    else builder_text(&r.builder, reinterpret_cast<const unsigned char*>(inner ? "'" : "\""), 1);
+    else put_ascii(r, inner ? "'" : "\"", 1);
     r.quotes += end ? -1 : 1;
     return;
   }
   if (end) return;
-  if (equals_upper(name, "SUP", 3)) builder_text(&r.builder, reinterpret_cast<const unsigned char*>("^"), 1);
-  else if (equals_upper(name, "SUB", 3)) builder_text(&r.builder, reinterpret_cast<const unsigned char*>("_"), 1);
+  if (equals_upper(name, "SUP", 3)) put_ascii(r, "^", 1);
+  else if (equals_upper(name, "SUB", 3)) put_ascii(r, "_", 1);
   else if (equals_upper(name, "WBR", 3)) builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
 }
 
@@ -448,10 +461,6 @@ void inline_start(Reader& r, const unsigned char* name, const unsigned char* nam
   r.hidden_depth = 1;
 }
 
-// Writes `n` bytes of ASCII text.
-void put_ascii(Reader& r, const char* text, size_t n) {
-  builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
-}
 
 // The end of a select: "[" the text of its selected option "]" (the last
 // one selected, as browsers take it; the first option when none is), or
@@ -701,9 +710,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   uint8_t hide = 0;
   if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
-      if (uint8_t h = hides(n, v)) hide |= h;
-      else if (is_named(n, "OPEN", 4)) t.open = true;
-      else if (!t.align && is_named(n, "ALIGN", 5)) t.align = align_of(v);
+      take_shown(n, v, &t, &hide);
     });
     if (gt == r.end) return gt;
     if (tag < 0) {
@@ -719,9 +726,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   char type = 0;
   bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
-    if (uint8_t h = hides(n, v)) hide |= h;
-    else if (is_named(n, "OPEN", 4)) t.open = true;
-    else if (!t.align && is_named(n, "ALIGN", 5)) t.align = align_of(v);
+    take_shown(n, v, &t, &hide);
     if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));

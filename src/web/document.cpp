@@ -76,7 +76,8 @@ uint32_t new_element(DocumentBuilder* b, const StartTag& t) {
   e.tag = t.tag;
   e.marker = 0;
   e.flags = static_cast<uint8_t>((t.has_number ? kHasNumber : 0) | (t.reversed ? kReversed : 0));
-  if (t.hidden || (t.tag == kDialog && !t.open)) e.flags |= kHidden;
+  const bool in_closed = e.parent != kNoElement && (d.elements[e.parent].flags & kClosed) && t.tag != kSummary;
+  if (t.hidden || (t.tag == kDialog && !t.open) || in_closed) e.flags |= kHidden;
   if (t.tag == kDetails && !t.open) e.flags |= kClosed;
   e.flags |= t.align;
   e.hints = t.hints;
@@ -184,11 +185,6 @@ void number_items(Document& d) {
 }
 
 }  // namespace
-
-bool shows_nothing(const Document& doc, const Element& e) {
-  if (e.flags & kHidden) return true;
-  return e.parent != kNoElement && (doc.elements[e.parent].flags & kClosed) && e.tag != kSummary;
-}
 
 void document_release(Document* d) {
   d->tape.release();

@@ -73,7 +73,8 @@ constexpr uint8_t kReversed = 1;   // ol: counts down
 constexpr uint8_t kHasNumber = 2;  // ol: a start attribute; li: a value attribute
 // Not shown, as browsers show nothing of it: the hidden attribute,
 // aria-hidden="true", an inline style of display: none or visibility:
-// hidden; a dialog without open.
+// hidden; a dialog without open; what a closed details holds but its
+// summary.
 constexpr uint8_t kHidden = 4;
 constexpr uint8_t kClosed = 8;     // details without open: only its summary shows
 // p, div, h1-h6, caption: an align attribute of left, center or right.
@@ -126,9 +127,6 @@ struct Document {
 // Gives back the document's memory.
 void document_release(Document* d);
 
-// Whether element `e` of `doc` shows nothing: it is hidden, or it is in a
-// closed details and is no summary.
-bool shows_nothing(const Document& doc, const Element& e);
 
 // Tells that nothing before byte `text` of the text, token `token` and
 // element `element` will be read again: their memory goes back to the

@@ -182,7 +182,7 @@ bool count_all(const Document& doc, GrowArray<Counts>* counts, Counts* page) {
       case TokenKind::kStart: {
         // What browsers hide counts for nothing.
         const Element& e = doc.elements[t.size];
-        if (shows_nothing(doc, e)) {
+        if (e.flags & kHidden) {
           at = e.end;
           text_at = e.text_end;
           break;
