@@ -253,21 +253,6 @@ std::string decode_as(std::string_view input, uint32_t code_page, Encoding encod
   return decode(input, code_page, after, false, TextReading{encoding});
 }
 
-std::string utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 // For every code that the decimal tables hold, the character written in the
 // page (UTF-8, and windows-1252 where it has the character) gives the byte
 // that its numeric reference gives; so do the signs that 146..151 stand for.
@@ -281,10 +266,10 @@ TEST(DecodeEntities, ACharacterGivesWhatItsReferenceGives) {
       std::string want = decode(reference, code_page);
       ++rows;
       std::vector<std::pair<std::string, Encoding>> spellings = {
-          {utf8(static_cast<uint32_t>(code)), Encoding::kUtf8}};
+          {utf8_bytes(static_cast<uint32_t>(code)), Encoding::kUtf8}};
       if (code >= 146 && code <= 151) {
         // The sign itself, in UTF-8 and as windows-1252 has it at 146..151.
-        spellings.push_back({utf8(windows_1252_code_point(static_cast<unsigned char>(code))), Encoding::kUtf8});
+        spellings.push_back({utf8_bytes(windows_1252_code_point(static_cast<unsigned char>(code))), Encoding::kUtf8});
         spellings.push_back({std::string(1, static_cast<char>(code)), Encoding::kWindows1252});
       } else if (code >= 160) {
         spellings.push_back({std::string(1, static_cast<char>(code)), Encoding::kWindows1252});
@@ -304,7 +289,7 @@ TEST(DecodeEntities, Utf8AndWindows1252TwinsAgree) {
   std::string page_utf8 = "Caf\xC3\xA9 &eacute; &#233;\r\n", page_1252 = "Caf\xE9 &eacute; &#233;\r\n";
   for (int b = 0x80; b <= 0xFF; ++b) {
     uint32_t cp = windows_1252_code_point(static_cast<unsigned char>(b));
-    page_utf8 += utf8(cp) + (b % 16 == 0 ? "&amp;" : " ");
+    page_utf8 += utf8_bytes(cp) + (b % 16 == 0 ? "&amp;" : " ");
     page_1252 += std::string(1, static_cast<char>(b)) + (b % 16 == 0 ? "&amp;" : " ");
   }
   for (uint32_t code_page : {437u, 850u}) {

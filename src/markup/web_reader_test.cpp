@@ -463,21 +463,6 @@ TEST(WebReaderText, BreakCharactersAreTokens) {
   }
 }
 
-std::string utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | cp >> 6);
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | cp >> 12);
-    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 // A reference and the character it stands for, decoded from the page, give
 // the same tokens: every code point from U+00A0 to U+2FFF as a number
 // against its UTF-8 form, 128 to 159 against windows-1252's bytes there,
@@ -486,7 +471,7 @@ TEST(WebReaderText, ReferencesGiveWhatTheDecodedCharacterGives) {
   std::string numbers, characters, c1_numbers, c1_bytes;
   for (uint32_t cp = 0xA0; cp < 0x3000; ++cp) {
     numbers += "<&#" + std::to_string(cp) + ";>";
-    characters += "<" + utf8(cp) + ">";
+    characters += "<" + utf8_bytes(cp) + ">";
   }
   for (int b = 0x80; b <= 0x9F; ++b) {
     c1_numbers += "<&#" + std::to_string(b) + ";>";
@@ -548,7 +533,7 @@ TEST(WebReaderText, Utf8ReferencesGiveTheirCharacters) {
     char h[16];
     std::snprintf(h, sizeof h, "<&#x%X;>", static_cast<unsigned>(cp));
     numbers += h;
-    characters += "<" + utf8(cp) + ">";
+    characters += "<" + utf8_bytes(cp) + ">";
   }
   EXPECT_EQ(characters, read_text(numbers, TextForm{437, Encoding::kRaw, true}));
   EXPECT_EQ(characters, read_text(characters, TextForm{850, Encoding::kUtf8, true}));

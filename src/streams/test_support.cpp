@@ -44,3 +44,18 @@ std::string scratch_file(std::string_view bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
+
+std::string utf8_bytes(uint32_t code_point) {
+  std::string s;
+  if (code_point < 0x80) {
+    s += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    s += static_cast<char>(0xC0 | code_point >> 6);
+    s += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | code_point >> 12);
+    s += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return s;
+}

@@ -3,6 +3,7 @@
 #ifndef ZEB_STREAMS_TEST_SUPPORT_H_
 #define ZEB_STREAMS_TEST_SUPPORT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ std::string scratch_file(std::string_view bytes);
 // Printable form of bytes for failure messages: printable ASCII as it is,
 // everything else as \xNN.
 std::string show_bytes(std::string_view bytes);
+
+// The UTF-8 bytes of `code_point` (below U+10000), written out here so that
+// tests of the decoders and encoders do not check them against themselves.
+std::string utf8_bytes(uint32_t code_point);
 
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
