@@ -734,6 +734,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
         role_seen = true;
         t.hints |= role_hints(v.begin, static_cast<size_t>(v.end - v.begin));
       }
+      if (is_named(n, "ITEMPROP", 8)) t.hints |= itemprop_hints(v.begin, static_cast<size_t>(v.end - v.begin));
     }
     if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
     if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))

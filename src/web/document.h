@@ -93,6 +93,7 @@ constexpr uint8_t kContentInfo = 8;       // footer, role=contentinfo
 constexpr uint8_t kComplementary = 16;    // aside, role=complementary
 constexpr uint8_t kContentWords = 32;     // class or id: article, content, post ...
 constexpr uint8_t kBoilerplateWords = 64; // class or id: comment, menu, share ...
+constexpr uint8_t kArticleBody = 128;     // itemprop=articleBody
 
 // Text tokens: Token::tag holds kLinkText for text inside a link (read only
 // for --main; text of a link and text around it are then tokens apart).

@@ -112,6 +112,20 @@ uint8_t role_hints(const unsigned char* value, size_t n) {
   return hints;
 }
 
+uint8_t itemprop_hints(const unsigned char* value, size_t n) {
+  // A value lists names apart by white space; they are compared as pages
+  // write them, in any case, as some pages get it wrong.
+  static constexpr char kBody[] = "ARTICLEBODY";
+  const size_t len = sizeof kBody - 1;
+  for (size_t i = 0; i < n;) {
+    while (i < n && is_ascii_space(value[i])) ++i;
+    size_t start = i;
+    while (i < n && !is_ascii_space(value[i])) ++i;
+    if (i - start == len && equals_upper(value + start, kBody, len)) return kArticleBody;
+  }
+  return 0;
+}
+
 namespace {
 
 // What a block's subtree holds, counted in one walk.
@@ -278,9 +292,13 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     bool site = is_landmark_out(e) || reads_like_site(e) || (is_banner_or_footer(e) && !(f & 1));
     if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
     flags[i] = f;
-    if ((e.tag == kMain || (e.hints & kMainLandmark)) && main_landmark == kNoElement &&
-        counts[i].letters * 4 >= all_letters && counts[i].letters > 0)
-      main_landmark = static_cast<uint32_t>(i);
+    // A landmark holds the main content when it holds a good part of the
+    // page's text; the body a page names its article's, when it holds some
+    // of it and enough to read (a gallery or comments may outweigh it).
+    const uint64_t letters = counts[i].letters;
+    bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
+    bool body = (e.hints & kArticleBody) && letters * 10 >= all_letters && letters >= 500;
+    if ((landmark || body) && main_landmark == kNoElement) main_landmark = static_cast<uint32_t>(i);
   }
 
   // Bottom up: each paragraph's score goes to its parent and, half of it,
@@ -360,6 +378,12 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
+  // The body a page names its article's is taken whole: an article cut into
+  // sections, figures and embeds between them, scores in pieces.
+  if (main_landmark != kNoElement && (doc.elements[main_landmark].hints & kArticleBody)) {
+    best = main_landmark;
+    if (best_score < 20) best_score = 20;
+  }
   if (best != kNoElement && best_score >= 20) {
     // The best block and those of its siblings that belong with it.
     const uint32_t parent = doc.elements[best].parent;

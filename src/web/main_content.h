@@ -5,7 +5,9 @@
 //
 // What decides, in the order it is used:
 //   - landmarks: main (or role=main) holds the main content when it holds a
-//     good part of the page's text; nav, aside, and header and footer
+//     good part of the page's text, and the element a page names its
+//     article's body (itemprop=articleBody) is the main content, whole,
+//     when it holds a tenth of it; nav, aside, and header and footer
 //     outside an article (and their roles) are the site's;
 //   - the blocks' own counts, over their subtrees in one walk: letters of
 //     text, letters of link text, commas and sentence ends (in any script's
@@ -44,6 +46,9 @@ enum class Part : uint8_t {
 uint8_t class_hints(const unsigned char* value, size_t n);
 // The hints that a role value gives.
 uint8_t role_hints(const unsigned char* value, size_t n);
+// The hints that an itemprop value gives: "articleBody", the microdata
+// name news and blog pages give the body of their article (kArticleBody).
+uint8_t itemprop_hints(const unsigned char* value, size_t n);
 
 // Decides, for each element of `doc`, what of it is main content: `parts`
 // gets one value per element. Text outside every element is main content

@@ -80,6 +80,18 @@ TEST(MainContent, LandmarksAndTheSiteAroundThem) {
            prose("gamma") + "</div><div role=contentinfo>Copyright notice</div>",
        {"The gamma goes on"},
        {"Sitename", "Home", "Copyright"}},
+      {"the body a page names its article's is taken whole, though figures part its sections",
+       "<div class=gallery>" + prose("related") + prose("teaser") + "</div><article itemprop=articleBody>"
+       "<div class=part><div><div>" + prose("first") + prose("second") + prose("third") + "</div></div></div>"
+       "<figure><figcaption>A picture</figcaption></figure><div class=part><div><div>" + prose("fourth") +
+           "</div></div></div><div id=share-bar><a href=/f>Facebook</a></div></article>",
+       {"The first goes on", "The fourth goes on", "A picture"},
+       {"The related goes on", "The teaser goes on", "Facebook"}},
+      {"a named body whose class reads like the site's is still the body",
+       "<div class=sidebar>" + prose("aside") + "</div><div itemprop=\"articleBody\" id=share-container>" +
+           prose("sigma") + prose("tau") + "</div>",
+       {"The sigma goes on", "The tau goes on"},
+       {"The aside goes on"}},
       {"an aside inside the article goes, its header stays",
        "<article><header><h1>Headline</h1></header>" + prose("delta") +
            "<aside>Read also: other things</aside>" + prose("epsilon") + "</article>",
@@ -167,6 +179,11 @@ TEST(MainContent, ClassAndRoleWords) {
   EXPECT_EQ(role("main"), kMainLandmark);
   EXPECT_EQ(role(" Navigation "), kNavigation);
   EXPECT_EQ(role("presentation navigation"), 0) << "the first role counts";
+  auto itemprop = [](const char* v) { return itemprop_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
+  EXPECT_EQ(itemprop("articleBody"), kArticleBody);
+  EXPECT_EQ(itemprop("text articlebody"), kArticleBody) << "any of the names, in any case";
+  EXPECT_EQ(itemprop("articleBodyText"), 0) << "a whole name only";
+  EXPECT_EQ(itemprop("headline"), 0);
 }
 
 // Bad pages give a complete text in linear time.
