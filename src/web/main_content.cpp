@@ -378,6 +378,13 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
+  // A table is one block of an article, rarely all of it (a list of works,
+  // with its introduction, its sections and its references around it):
+  // the block that holds it wins instead, when the table is most of it.
+  if (best != kNoElement && doc.elements[best].tag == kTable && best != main_landmark) {
+    uint32_t up = doc.elements[best].parent;
+    if (up != kNoElement && !(flags[up] & 4) && uint64_t{counts[best].letters} * 2 >= counts[up].letters) best = up;
+  }
   // The body a page names its article's is taken whole: an article cut into
   // sections, figures and embeds between them, scores in pieces.
   if (main_landmark != kNoElement && (doc.elements[main_landmark].hints & kArticleBody)) {

@@ -118,6 +118,16 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "</div></div></div><div class=sidebar>" + prose("aside") + "</div>",
        {"The one goes on", "The two goes on", "The three goes on", "The four goes on"},
        {"The aside goes on"}},
+      {"a table that wins brings the sections around it",
+       [] {
+         std::string rows;
+         for (int i = 0; i < 30; ++i)
+           rows += "<tr><td>Film " + std::to_string(i) + "</td><td>A film, with a plot, that loops a day again.</td>";
+         return "<div class=sidebar>" + prose("aside") + "</div><div><p>Short introduction, with a comma.</p><table>" +
+                rows + "</table><h2>See also</h2><ul><li>Time loops in fiction, a list</ul></div>";
+       }(),
+       {"Short introduction", "Film 29", "See also", "Time loops in fiction"},
+       {"The aside goes on"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
