@@ -433,8 +433,12 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       if ((*parts)[i] != Part::kIn) continue;
       const Element& e = doc.elements[i];
       const Counts& c = counts[i];
+      // A block that holds most of the winner's text is no part of the site
+      // whatever its class says: its words name the page's layout
+      // ("two-col-sidebar") more often than what it is.
+      bool wrapper = uint64_t{c.letters} * 2 > counts[best].letters;
       bool out = is_landmark_out(e) || e.tag == kForm || e.tag == kFooter || (e.hints & kContentInfo) ||
-                 (reads_like_site(e) && static_cast<uint32_t>(i) != best);
+                 (reads_like_site(e) && static_cast<uint32_t>(i) != best && !wrapper);
       bool block = e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kDiv || e.tag == kSection ||
                    e.tag == kTable || e.tag == kP;
       if (!out && block && c.letters < 300 && c.letters > 0 && link_density(c) > 0.5) out = true;

@@ -92,6 +92,11 @@ TEST(MainContent, LandmarksAndTheSiteAroundThem) {
            prose("sigma") + prose("tau") + "</div>",
        {"The sigma goes on", "The tau goes on"},
        {"The aside goes on"}},
+      {"a wrapper whose class names the layout is no part of the site",
+       "<div role=navigation><a href=/>Home</a></div><div role=main><div class=layout-two-col-sidebar>" +
+           prose("upsilon") + prose("phi") + "<div class=sidebar-links><a href=/x>Elsewhere</a></div></div></div>",
+       {"The upsilon goes on", "The phi goes on"},
+       {"Home", "Elsewhere"}},
       {"an aside inside the article goes, its header stays",
        "<article><header><h1>Headline</h1></header>" + prose("delta") +
            "<aside>Read also: other things</aside>" + prose("epsilon") + "</article>",
