@@ -2,6 +2,8 @@
 // parser by hand (many are the RFC 3986 examples, which it keeps).
 #include "url/url.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -427,6 +429,100 @@ TEST(IsAbsoluteUrl, TakesNoMemory) {
   EXPECT_TRUE(is_absolute_url("file://localhost/C|/x"));
   EXPECT_FALSE(is_absolute_url("http://exa mple.com/"));
   EXPECT_EQ(stream_fail_allocation(0), 1u) << "an allocation was asked for";
+}
+
+// Every allocation fails in turn: the buffer then keeps what it held, and
+// says it failed.
+TEST(ResolveUrl, MemoryThatRunsOutLeavesTheBufferAsItWas) {
+  const std::string href = "//user@h:81/" + std::string(3000, 'a') + "/../b c?d#e";
+  const std::string expected = "1 http://user@h:81/b%20c?d#e";
+  size_t failed = 0;
+  for (size_t n = 1; n < 100; ++n) {
+    GrowArray<unsigned char> out;
+    out.append(reinterpret_cast<const unsigned char*>("1 "), 2);
+    stream_fail_allocation(n);
+    bool resolved = resolve_url("http://example.com/dir/page", href, &out);
+    const bool allocation_failed = stream_fail_allocation(0) == 0;
+    const std::string held(reinterpret_cast<const char*>(out.data), out.size);
+    if (allocation_failed) {
+      ++failed;
+      EXPECT_FALSE(resolved) << "allocation " << n;
+      EXPECT_TRUE(out.failed) << "allocation " << n;
+      EXPECT_EQ(held, "1 ") << "allocation " << n;
+    } else {
+      EXPECT_TRUE(resolved);
+      EXPECT_FALSE(out.failed);
+      EXPECT_EQ(held, expected);
+      out.release();
+      break;
+    }
+    out.release();
+  }
+  EXPECT_GE(failed, 2u) << "the buffer grew fewer than twice";
+}
+
+// Seconds that a million segments may take: well under one here, more
+// under a sanitizer or an emulator.
+#if defined(ZEB_SANITIZED)
+constexpr double kLinearTimeLimit = 4.0 * ZEB_TEST_TIME_SCALE;
+#else
+constexpr double kLinearTimeLimit = 1.0 * ZEB_TEST_TIME_SCALE;
+#endif
+
+// Long runs of segments take time in proportion to their length: a ".."
+// takes off one segment, never scans the path before it again.
+TEST(ResolveUrl, LongPathsInLinearTime) {
+  struct Shape {
+    const char* what;
+    std::string_view base;
+    std::string_view piece;  // href: this, n times
+    std::string_view prefix;  // the URL: this, then `repeated` n times
+    std::string_view repeated;
+  } const shapes[] = {
+      {"up", "http://example.com/a/b/c", "../", "http://example.com/", ""},
+      {"down", "http://example.com/a/b/c", "a/", "http://example.com/a/b/", "a/"},
+      {"down and up", "http://example.com/a/b/c", "a/../", "http://example.com/a/b/", ""},
+      {"here", "http://example.com/a/b/c", "./", "http://example.com/a/b/", ""},
+      {"up, %2e", "http://example.com/a/b/c", "%2E%2e/", "http://example.com/", ""},
+      {"up past a drive letter", "file:///C:/a/b", "../", "file:///C:/", ""},
+      {"TABs", "http://example.com/a", "a\t", "http://example.com/", "a"},
+  };
+  auto run = [](const Shape& s, size_t n) {
+    std::string href;
+    for (size_t i = 0; i < n; ++i) href += s.piece;
+    std::string expected(s.prefix);
+    for (size_t i = 0; i < n; ++i) expected += s.repeated;
+    auto start = std::chrono::steady_clock::now();
+    Resolved r = resolve(s.base, href);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.resolved) << s.what;
+    EXPECT_TRUE(r.url == expected) << s.what << ": " << r.url.size() << " bytes, " << expected.size() << " expected";
+    return seconds;
+  };
+  for (const Shape& s : shapes) {
+    double small = run(s, 250000), large = run(s, 1000000);
+    // Four times as long: linear; the square would take 16 times. A loaded
+    // machine or a sanitizer may add some.
+    EXPECT_LT(large, 12 * small + 0.05) << s.what << ": " << large << " s for 1,000,000, " << small << " s for 250,000";
+    EXPECT_LT(large, kLinearTimeLimit) << s.what;
+  }
+}
+
+// A base whose path is long, and an href that climbs all of it.
+TEST(ResolveUrl, ClimbingALongBasePathInLinearTime) {
+  auto run = [](size_t n) {
+    std::string base = "http://h/", href;
+    for (size_t i = 0; i < n; ++i) base += "a/";
+    for (size_t i = 0; i < n + 5; ++i) href += "../";
+    auto start = std::chrono::steady_clock::now();
+    Resolved r = resolve(base, href + "x");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.url, "http://h/x");
+    return seconds;
+  };
+  double small = run(250000), large = run(1000000);
+  EXPECT_LT(large, 12 * small + 0.05) << large << " s for 1,000,000, " << small << " s for 250,000";
+  EXPECT_LT(large, kLinearTimeLimit);
 }
 
 }  // namespace
