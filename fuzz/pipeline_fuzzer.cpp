@@ -321,11 +321,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plan.web = size > 0 && data[size - 1] >= 0x80 && data[size - 1] <= 0xBF;
   // Some of the --web runs keep only the main content.
   plan.main_content = plan.web && (data[0] & 1) != 0;
+  // Some number their links, some against a base URL.
+  plan.refs = plan.web && (data[0] & 2) != 0;
+  if (plan.web && (data[0] & 4) != 0) plan.base = "https://h.example/a/b.html?q#f";
 
   Converted linked = convert(html, plan, true);
   check_scrubbed(html, linked.scrubbed);
   if (plan.web) check_web_links(linked.links);
   else check_links(linked.links);
+  if (plan.refs) {
+    // The link file is the list at the end of the text, in its order.
+    size_t number = 0, start = 0;
+    for (size_t lf = linked.links.find('\n'); lf != std::string::npos; lf = linked.links.find('\n', lf + 1)) {
+      std::string item = std::to_string(++number) + ". " + linked.links.substr(start, lf - start) + "\n";
+      check(linked.text.find(item) != std::string::npos, "a listed URL is not in the list of references");
+      start = lf + 1;
+    }
+  }
   Converted plain = convert(html, plan, false);
   check(plain.markup == linked.markup, "the markup pass wrote other text with a link file");
   check(plain.text == linked.text, "the link file changed the text");

@@ -87,6 +87,10 @@ const std::string kHelp =
     "                 page of the locale (of the console on Windows)\n"
     "      --web      read the markup as today's browsers do\n"
     "      --main     only the page's main content, the article (implies --web)\n"
+    "      --refs     number the links in the text and list their URLs at its end;\n"
+    "                 the link file then holds that list (implies --web)\n"
+    "      --base=URL the page's own URL, an absolute one, which its links are\n"
+    "                 resolved against (implies --web); default: none\n"
     "      --         end the options (a name after it may start with -)\n"
     "\n"
     "Exit status:\n"
@@ -206,6 +210,18 @@ TEST_F(Cli, EveryCommandLineHasItsOutputStatusAndFiles) {
        console("\n option after the file names: --web"), none, {}},
       {"--web with a value", {"--web=1", "page.html", "out.txt"}, none, 2, console("\n unknown option: --web=1"), none,
        {}},
+      // --refs: text and list to one stream, as a mail viewer reads them.
+      {"--refs - -", {"--refs", "-", "-"}, kPage, 0, "Hello & bye[1]\r\n\r\nReferences\r\n\r\n 1. x.html\r\n", none, {}},
+      {"--refs: the link file holds the list", {"--refs", "--base=http://h.example/a/", "page.html", "out.txt", "links.txt"},
+       none, 0, none, none,
+       {{"out.txt", "Hello & bye[1]\r\n\r\nReferences\r\n\r\n 1. http://h.example/a/x.html\r\n"},
+        {"links.txt", "http://h.example/a/x.html\r\n"}}},
+      {"--base resolves the link file under --web", {"--base", "https://h.example/", "page.html", "out.txt", "links.txt"},
+       none, 0, none, none, {{"out.txt", kText}, {"links.txt", "https://h.example/x.html\r\n"}}},
+      {"--base that is no absolute URL", {"--base=h.example/a", "page.html", "out.txt"}, none, 2,
+       console("\n --base=h.example/a: the base must be an absolute URL"), none, {}},
+      {"--base without a value", {"--base=", "page.html", "out.txt"}, none, 2,
+       console("\n --base=: the base must be an absolute URL"), none, {}},
   };
   for (const CommandCase& c : cases) {
     TempDir tmp;

@@ -5,6 +5,7 @@
 #include "bytes/ascii.h"
 #include "encoding/encoding_labels.h"
 #include "finish/wrap_lines.h"
+#include "url/url.h"
 #include "web/width.h"
 
 namespace {
@@ -20,6 +21,15 @@ void ask_help(Command& command) { decide(command, CommandAction::kHelp); }
 void ask_version(Command& command) { decide(command, CommandAction::kVersion); }
 void set_web(Command& command) { command.run.web = true; }
 void set_main(Command& command) { command.run.web = command.run.main_content = true; }
+void set_refs(Command& command) { command.run.web = command.run.refs = true; }
+
+// --base=URL: an absolute URL, which only --web resolves links against.
+bool set_base(Command& command, const char* value) {
+  if (!is_absolute_url(value)) return false;
+  command.run.web = true;
+  command.run.base = value;
+  return true;
+}
 
 // --wrap=N: 0, or a width from kNarrowestWrap to kWidestWrap, in decimal
 // digits only (no sign, no blanks).
@@ -110,6 +120,8 @@ constexpr OptionRow kOptions[] = {
     {"--to=", nullptr, set_to, "the code page must be 437, 850 or utf-8"},
     {"--web", set_web, nullptr, nullptr},
     {"--main", set_main, nullptr, nullptr},
+    {"--refs", set_refs, nullptr, nullptr},
+    {"--base=", nullptr, set_base, "the base must be an absolute URL"},
 };
 
 // The row for an argument, and in *value the text after a value's '=';

@@ -1,6 +1,7 @@
 #include "driver/pipeline.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "driver/scrub_pass.h"
 #include "encoding/detect_encoding.h"
@@ -8,6 +9,7 @@
 #include "entities/entity_pass.h"
 #include "finish/finish_passes.h"
 #include "finish/wrap_lines.h"
+#include "layout/link_numbers.h"
 #include "layout/web_layout.h"
 #include "web/document.h"
 #include "web/main_content.h"
@@ -200,29 +202,43 @@ int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineW
   Document doc;
   const TextForm form{reading.code_page, reading.encoding, reading.plan.utf8};
   const bool main = reading.plan.main_content;
-  bool read = read_web_document(h.in_stream, form, h.link_stream != nullptr, &doc, main);
+  const bool numbered = reading.plan.refs;
+  bool read = read_web_document(h.in_stream, form, h.link_stream != nullptr, &doc, main, numbered);
   stream_close(h.in_stream);
   h.in_stream = nullptr;
   stream_discard_content("__null_tmp__");
   // --main: what of the document is main content, and its links.
   GrowArray<Part> parts;
   GrowArray<unsigned char> main_links;
+  GrowArray<unsigned char> resolved;
+  References refs;
+  const std::string_view base = reading.plan.base ? reading.plan.base : "";
+  refs.base = base;
   auto release = [&] {
     document_release(&doc);
     parts.release();
     main_links.release();
+    resolved.release();
+    refs.urls.release();
   };
   if (read && main)
     read = choose_main_content(doc, &parts) && (!h.link_stream || main_content_links(doc, parts, &main_links));
+  // With --refs the link file is the list of references, known once the
+  // text is laid out; else it is the links of the tags, resolved when the
+  // page's base is known.
+  if (read && h.link_stream && !numbered) read = resolve_links(doc, base, main ? main_links : doc.links, &resolved);
   if (!read) {
     release();
     return fail_run(kNotWritten, kDocumentName);
   }
-  if (int status = write_links(h, files, main ? main_links : doc.links)) {
-    release();
-    return status;
+  if (!numbered) {
+    if (int status = write_links(h, files, resolved)) {
+      release();
+      return status;
+    }
+    main_links.release();
+    resolved.release();
   }
-  main_links.release();
   watch_ended(watch, 1, nullptr);
 
   // The layout.
@@ -235,12 +251,23 @@ int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineW
   watch_started(watch, 2);
   Appender out;
   appender_open(&out, h.out_stream);
-  bool laid_out = lay_out_web(&doc, &out, reading.plan.wrap_width, reading.plan.utf8, main ? parts.data : nullptr);
+  bool laid_out = lay_out_web(&doc, &out, reading.plan.wrap_width, reading.plan.utf8, main ? parts.data : nullptr,
+                              numbered ? &refs : nullptr);
   appender_close(&out);
-  release();
+  document_release(&doc);
+  parts.release();
   bool written = close_written(h.out_stream) && laid_out;
   h.out_stream = nullptr;
-  if (!written) return fail_run(kNotWritten, kLinesName);
+  if (!written) {
+    release();
+    return fail_run(kNotWritten, kLinesName);
+  }
+  if (numbered) {
+    // The list's URLs, one a line, without the slack read after them.
+    int status = write_links(h, files, refs.urls);
+    release();
+    if (status) return status;
+  }
   watch_ended(watch, 2, kLinesName);
 
   // The lines to file2.

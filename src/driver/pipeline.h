@@ -35,6 +35,12 @@ struct RunPlan {
   // --main (with web): only the page's main content, the article a reader
   // came for (web/main_content.h).
   bool main_content = false;
+  // --refs (with web): the links numbered in the text and listed at its end
+  // (layout/web_layout.h); the link file then holds the list's URLs.
+  bool refs = false;
+  // --base=URL (with web): the page's own URL, an absolute one, which its
+  // links are resolved against; null when not given.
+  const char* base = nullptr;
 };
 
 // The three files of a run, opened by the caller in this order (file1 for

@@ -349,6 +349,13 @@ void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   l->no_break = true;
 }
 
+void put_glued(Lines* l, const unsigned char* bytes, size_t n) {
+  const unsigned char space = l->space;
+  l->space = 0;
+  put_word(l, bytes, n);
+  if (l->text.size != 0) l->space = space;
+}
+
 void put_soft_hyphen(Lines* l) { add_break(l, true); }
 
 void put_zero_width_space(Lines* l) { add_break(l, false); }

@@ -117,6 +117,10 @@ inline void put_text(Lines* l, const unsigned char* bytes, size_t n) {
 inline void put_space(Lines* l) {
   if (l->text.size != 0 && l->space == 0) l->space = 1;
 }
+// Bytes joined to the end of the word before them (kShortWord bytes
+// readable at `bytes`), whatever space is owed after that word: the space
+// stays owed after them, and no line breaks between the word and them.
+void put_glued(Lines* l, const unsigned char* bytes, size_t n);
 // A no-break space: a word character that shows as `no_break_space`, which
 // it sets first (`size` bytes, one character).
 void put_no_break_space(Lines* l, const unsigned char* shown, size_t size);

@@ -61,6 +61,14 @@ void put_no_break_space(Measure* m, const unsigned char*, size_t) {
   m->pending = false;
 }
 
+void put_glued(Measure* m, const unsigned char* bytes, size_t n) {
+  uint64_t columns = n;
+  if (m->utf8)
+    for (size_t k = 0; k < n; ++k) columns -= is_utf8_continuation(bytes[k]);
+  m->line += columns;
+  wider(&m->w.narrowest, column(*m) + columns);
+}
+
 void put_pre_text(Measure* m, const unsigned char* bytes, size_t n) {
   for (size_t k = 0; k < n; ++k) m->line = next_column(m->line, bytes[k], m->utf8);
   wider(&m->w.narrowest, column(*m) + m->line);

@@ -41,6 +41,9 @@ Widths measure_close(Measure* m);
 void put_text(Measure* m, const unsigned char* bytes, size_t n);
 inline void put_space(Measure* m) { m->pending = m->line != 0; }
 void put_no_break_space(Measure* m, const unsigned char* shown, size_t size);
+// Counted as a word of their own with no space before it: the word they are
+// joined to was counted already.
+void put_glued(Measure* m, const unsigned char* bytes, size_t n);
 inline void put_soft_hyphen(Measure*) {}
 inline void put_zero_width_space(Measure*) {}
 void put_pre_text(Measure* m, const unsigned char* bytes, size_t n);

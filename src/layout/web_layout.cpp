@@ -1,12 +1,15 @@
 #include "layout/web_layout.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "bytes/ascii.h"
 #include "bytes/grow_array.h"
 #include "bytes/scan.h"
 #include "bytes/vec.h"
 #include "layout/lines.h"
+#include "layout/link_numbers.h"
 #include "layout/list_marker.h"
 #include "layout/measure.h"
 #include "layout/style.h"
@@ -15,7 +18,10 @@
 namespace {
 
 constexpr int kTable = web_tag("TABLE");
-static_assert(kTable >= 0);
+constexpr int kP = web_tag("P");
+constexpr int kOl = web_tag("OL");
+constexpr int kLi = web_tag("LI");
+static_assert(kTable >= 0 && kP >= 0 && kOl >= 0 && kLi >= 0);
 
 // What every walk over the document shares.
 struct Layout {
@@ -37,6 +43,7 @@ struct Layout {
   // tables hold many small cells.
   GrowArray<unsigned char> cell_text;
   GrowArray<Lines::Break> cell_breaks;
+  LinkNumbers* numbers = nullptr;  // --refs
   bool failed = false;       // memory ran out
 };
 
@@ -558,6 +565,58 @@ void lay_out_text(Walk<Sink>& w, const unsigned char* p, size_t n) {
   }
 }
 
+// The number of link `link`, where its text ends: "[N]", joined to the
+// text's last word.
+template <typename Sink>
+void put_link_number(Walk<Sink>& w, uint32_t link) {
+  const uint32_t number = link_number(w.l->numbers, link);
+  if (number == 0) return;
+  unsigned char shown[kShortWord] = {'['};
+  size_t n = 1;
+  char digits[10];
+  size_t k = 0;
+  for (uint32_t v = number; v != 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
+  while (k > 0) shown[n++] = static_cast<unsigned char>(digits[--k]);
+  shown[n++] = ']';
+  if (w.pre) put_pre_text(w.sink, shown, n);
+  else put_glued(w.sink, shown, n);
+}
+
+// The list of references at the end of the text: "References" as a
+// paragraph, then the numbered URLs as the items of an ordered list.
+void lay_out_references(Walk<Lines>& w) {
+  const LinkNumbers& numbers = *w.l->numbers;
+  if (numbered_links(numbers) == 0) return;
+  // The text read last lies elsewhere: its stops are not these.
+  w.stops_base = nullptr;
+  const Style heading = style_of(nullptr, static_cast<Tag>(kP));
+  block_edge(w, heading);
+  if (!push_style(w, heading)) return;
+  top_changed(w);
+  static const unsigned char kTitle[kShortWord] = {'R', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e', 's'};
+  put_word(w.sink, kTitle, 10);
+  pop(w);
+  const Style list = style_of(nullptr, static_cast<Tag>(kOl));
+  block_edge(w, list);
+  if (!push_style(w, list)) return;
+  top_changed(w);
+  for (size_t k = 1; k <= numbered_links(numbers); ++k) {
+    Element item{};
+    item.tag = static_cast<Tag>(kLi);
+    item.marker = '1';
+    item.number = static_cast<int64_t>(k);
+    Style s = style_of(&w.l->styles.back(), static_cast<Tag>(kLi));
+    block_edge(w, s);
+    s.indent = mark_item(w, item, s.indent);
+    if (!push_style(w, s)) return;
+    top_changed(w);
+    std::string_view url = numbered_url(numbers, k);
+    lay_out_text(w, reinterpret_cast<const unsigned char*>(url.data()), url.size());
+    pop(w);
+  }
+  pop(w);
+}
+
 // Lays out the token at `at`; returns the place of the next one.
 template <typename Sink>
 uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
@@ -595,6 +654,9 @@ uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
     case TokenKind::kZeroWidthSpace:
       if (!w.pre && text_shown(w)) put_zero_width_space(w.sink);
       break;
+    case TokenKind::kLinkEnd:
+      if (w.l->numbers && text_shown(w)) put_link_number(w, t.size);
+      break;
   }
   return at + 1;
 }
@@ -606,10 +668,15 @@ void walk_tokens(Walk<Sink>& w, uint32_t first, uint32_t end) {
 
 }  // namespace
 
-bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts) {
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts, References* refs) {
   Layout l;
   l.doc = doc;
   l.parts = parts;
+  LinkNumbers numbers;
+  if (refs) {
+    l.numbers = &numbers;
+    if (!link_numbers_open(&numbers, doc, refs->base, &refs->urls)) l.failed = true;
+  }
   if (parts)
     for (size_t i = 0; i < doc->elements.size && l.loose_text; ++i) l.loose_text = parts[i] == Part::kIn;
   l.width = width;
@@ -627,7 +694,15 @@ bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const 
     if (element != 0 && w.text_at > kReadSlack) document_passed(doc, w.text_at - kReadSlack, at, element);
     at = walk_token(w, at);
   }
+  if (refs && !l.failed) {
+    // The URLs are read with slack after them, as the text is.
+    if (!refs->urls.reserve(refs->urls.size + kReadSlack)) l.failed = true;
+    else std::memset(refs->urls.data + refs->urls.size, 0, kReadSlack);
+    if (!l.failed) lay_out_references(w);
+    if (numbers.failed) l.failed = true;
+  }
   bool complete = lines_close(&lines) && !l.failed && !l.styles.failed && !l.grids.failed && !l.kept.failed;
+  if (refs) link_numbers_release(&numbers);
   release_kept(&l);
   l.cell_text.release();
   l.cell_breaks.release();

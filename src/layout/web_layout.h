@@ -28,9 +28,20 @@
 #ifndef ZEB_LAYOUT_WEB_LAYOUT_H_
 #define ZEB_LAYOUT_WEB_LAYOUT_H_
 
+#include <string_view>
+
+#include "bytes/grow_array.h"
 #include "streams/appender.h"
 #include "web/document.h"
 #include "web/main_content.h"
+
+// --refs: the links of the text numbered where their text ends, and listed
+// with where they lead at the end of the text.
+struct References {
+  std::string_view base;  // --base: the page's own URL, or empty
+  // The URLs that got a number, one a line (LF) in number order.
+  GrowArray<unsigned char> urls;
+};
 
 // Writes the lines of `doc` to `out`, each ending in LF. `utf8`: the text
 // is UTF-8 (--to=utf-8), where a character's bytes past the first take no
@@ -44,6 +55,19 @@
 // content is laid out: an element kOut is skipped whole, the text right
 // inside one kAround is, and text outside every element is laid out only
 // when every element is kIn.
-bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts = nullptr);
+//
+// With `refs`, each link (doc->refs) whose text is laid out gets a number,
+// "[N]" right after its text and joined to its last word: numbers count
+// from 1 in the order the text is laid out, and a link whose URL has one
+// already gets that one. A link's URL is its href resolved (url/url.h)
+// against the page's base: its first base element's href, resolved
+// against refs->base when that is given, else refs->base; when neither is
+// known it stays as the page writes it. An empty href, one that begins with
+// '#', a javascript: URL and the page's own URL (refs->base) with a
+// fragment get no number. When any link has one, the text ends with an
+// empty line, "References", an empty line and the URLs, laid out as the
+// items of an ordered list; refs->urls gets them too.
+bool lay_out_web(Document* doc, Appender* out, unsigned width, bool utf8, const Part* parts = nullptr,
+                 References* refs = nullptr);
 
 #endif  // ZEB_LAYOUT_WEB_LAYOUT_H_

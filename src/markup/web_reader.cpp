@@ -195,6 +195,18 @@ bool put_link(GrowArray<unsigned char>* links, Span value) {
   return true;
 }
 
+// --- References (--refs) ------------------------------------------------------
+
+// A link's href as a line of doc->refs (an empty one when it has none that
+// leads anywhere); returns its index, or kNoElement when memory ran out.
+uint32_t add_ref(Document* doc, Span href) {
+  const size_t index = doc->ref_starts.size;
+  if (index >= kNoElement - 1) return kNoElement;
+  doc->ref_starts.push_back(doc->refs.size);
+  if (!put_link(&doc->refs, href)) doc->refs.push_back('\n');
+  return doc->refs.failed || doc->ref_starts.failed ? kNoElement : static_cast<uint32_t>(index);
+}
+
 // --- Text ------------------------------------------------------------------
 
 // What a character of the text becomes: bytes, or a token of its own.
@@ -210,6 +222,9 @@ struct Reader {
   Document* doc;
   bool links;
   bool main;  // --main: what the page's blocks say of themselves, and its links' text
+  bool refs;  // --refs: each link's href, and where its text ends
+  // The link whose text is being read (its index in doc->refs, plus one), or 0.
+  uint32_t open_link = 0;
   // An element the document does not hold (span, font, MathML's annotation
   // ...) whose content browsers hide: its name (its first bytes, lower
   // case) and how many of its name are open in it. Its text is left out up
@@ -419,6 +434,51 @@ void put_ascii(Reader& r, const char* text, size_t n) {
   builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
 }
 
+// The text of the link being read ends here, if one is.
+void close_link(Reader& r) {
+  if (r.open_link == 0) return;
+  builder_link_end(&r.builder, r.open_link - 1);
+  r.open_link = 0;
+}
+
+// What a start tag named [name, name_end), not hidden, does for the links:
+// with --refs an a begins a link (and ends the one before it: links do not
+// nest) and an area is a link with no text; the first base gives the base
+// URL, for the link file too.
+void take_ref(Reader& r, const unsigned char* name, const unsigned char* name_end, Span href) {
+  const size_t n = static_cast<size_t>(name_end - name);
+  if (!r.refs) {
+    // The link file needs the base only.
+  } else if (n == 1 && (*name | 0x20) == 'a') {
+    close_link(r);
+    if (!href.begin) return;
+    uint32_t ref = add_ref(r.doc, href);
+    if (ref == kNoElement) r.doc->failed = true;
+    else r.open_link = ref + 1;
+  } else if (n == 4 && equals_upper(name, "AREA", 4) && href.begin) {
+    uint32_t ref = add_ref(r.doc, href);
+    if (ref == kNoElement) r.doc->failed = true;
+    else builder_link_end(&r.builder, ref);
+  }
+  if (n == 4 && equals_upper(name, "BASE", 4) && href.begin && r.doc->base_ref == kNoElement) {
+    uint32_t ref = add_ref(r.doc, href);
+    if (ref == kNoElement) r.doc->failed = true;
+    r.doc->base_ref = ref;
+  }
+}
+
+// Whether a start or end tag of an element of this role ends the link being
+// read: a table, its cells and its caption, as they end what formats the
+// text in them (an a left open in a cell is no link past the cell).
+inline bool ends_links(Role role) {
+  return role == Role::kTable || role == Role::kCell || role == Role::kCaption || role == Role::kRow;
+}
+
+// Whether a start tag named [name, name + n) may matter to --refs.
+inline bool is_ref_name(const unsigned char* name, size_t n) {
+  return (n == 1 && (*name | 0x20) == 'a') || (n == 4 && (equals_upper(name, "AREA", 4) || equals_upper(name, "BASE", 4)));
+}
+
 // The marks some inline elements show: sup's '^' and sub's '_' before their
 // text, q's quotes around it (double, single inside another; in UTF-8 the
 // curved ones), and wbr's place to break. `end`: the element's end tag.
@@ -547,9 +607,11 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   }
   if (tag >= 0) {
     if (kWebElements[tag].role != Role::kInline) r.hidden_depth = 0, end_select(r);
+    if (r.open_link != 0 && ends_links(kWebElements[tag].role)) close_link(r);
     builder_end_tag(&r.builder, static_cast<Tag>(tag));
   } else {
     if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
+    if (n == 1 && (*name | 0x20) == 'a') close_link(r);
     inline_marks(r, name, name_end, true);
     if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
   }
@@ -708,7 +770,8 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   // Most tags have no attribute the document needs: theirs are only read
   // past.
   uint8_t hide = 0;
-  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
+  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh &&
+      !(r.refs && tag < 0 && is_ref_name(name, n))) {
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
       take_shown(n, v, &t, &hide);
     });
@@ -727,7 +790,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
     take_shown(n, v, &t, &hide);
-    if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
+    if (!href.begin && (r.links || r.main || r.refs) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
       if (is_named(n, "ROLE", 4) && !role_seen) {
@@ -757,6 +820,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   // A link's text is told apart for --main: a block of links is the site's.
   if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
   if (tag < 0) {
+    if ((r.refs || r.links) && hide == 0 && r.hidden_depth == 0) take_ref(r, name, name_end, href);
     inline_start(r, name, name_end, hide != 0);
     inline_marks(r, name, name_end, false);
     return gt + 1;
@@ -781,6 +845,7 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
   const WebElement& e = kWebElements[t.tag];
   if (t.tag == kImg) return gt + 1;
   if (e.role != Role::kInline) r.hidden_depth = 0;
+  if (r.open_link != 0 && ends_links(e.role)) close_link(r);
   // A textarea, or any block, ends a select the page leaves open.
   if (e.role != Role::kInline) end_select(r);
   // Only a paragraph, a div, a heading and a caption are aligned by an
@@ -841,12 +906,13 @@ inline uint64_t text_stops(const unsigned char* p, const unsigned char* end, boo
 
 }  // namespace
 
-bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Document* doc, bool main) {
+bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Document* doc, bool main, bool refs) {
   WholeInput in = stream_take_whole(in_stream);
   Reader r;
   r.doc = doc;
   r.links = links;
   r.main = main;
+  r.refs = refs;
   r.in = &in;
   r.page = in.bytes;
   r.end = in.bytes.end();
@@ -899,6 +965,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     whole_input_passed(&in, pos);
   }
   end_select(r);
+  close_link(r);
   r.option_text.release();
   r.options.release();
   return builder_close(&r.builder);

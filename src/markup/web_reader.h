@@ -57,6 +57,14 @@ struct TextForm {
 // class and id give (web/main_content.h), the text of a link (an `a` with an
 // href) is a token of its own marked kLinkText, and doc->link_tokens gets,
 // for each line of doc->links, the number of tokens before its tag.
-bool read_web_document(Stream* in, const TextForm& form, bool links, Document* doc, bool main = false);
+//
+// With `refs` (--refs), doc->refs gets the href of every a and area that
+// has one and is not hidden, and (with `links` too) of the first base,
+// whose place doc->base_ref tells; the text of each such
+// link ends in a kLinkEnd token: at its end tag, at the next a, at the start
+// or end of a table, row, cell or caption, or at the end of the page. An
+// area, which has no text, is a kLinkEnd alone.
+bool read_web_document(Stream* in, const TextForm& form, bool links, Document* doc, bool main = false,
+                       bool refs = false);
 
 #endif  // ZEB_MARKUP_WEB_READER_H_

@@ -192,6 +192,8 @@ void document_release(Document* d) {
   d->text.release();
   d->links.release();
   d->link_tokens.release();
+  d->refs.release();
+  d->ref_starts.release();
 }
 
 namespace {
@@ -411,6 +413,11 @@ void builder_mark(DocumentBuilder* b, TokenKind kind) {
   push_token(doc_of(b), kind, 0, 0);
 }
 
+void builder_link_end(DocumentBuilder* b, uint32_t ref) {
+  b->first_break = 0;
+  push_token(doc_of(b), TokenKind::kLinkEnd, 0, ref);
+}
+
 bool builder_close(DocumentBuilder* b) {
   Document& d = doc_of(b);
   while (!b->open.empty()) pop(b);
@@ -419,6 +426,8 @@ bool builder_close(DocumentBuilder* b) {
   number_items(d);
   // The text is read past its end by up to kReadSlack bytes, which are zero.
   if (text_room(b, 0)) std::memset(d.text.data + d.text.size, 0, kReadSlack);
-  if (d.tape.failed || d.elements.failed || d.text.failed || d.links.failed || d.link_tokens.failed) d.failed = true;
+  if (d.tape.failed || d.elements.failed || d.text.failed || d.links.failed || d.link_tokens.failed || d.refs.failed ||
+      d.ref_starts.failed)
+    d.failed = true;
   return !d.failed;
 }

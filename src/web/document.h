@@ -31,6 +31,7 @@ enum class TokenKind : uint8_t {
   kNoBreakSpace,   // a no-break space: `size` bytes of text that show it
   kSoftHyphen,     // where a word may break, showing '-'
   kZeroWidthSpace, // where a word may break, showing nothing
+  kLinkEnd,        // --refs: where a link's text ends; `size`: the link, among doc.refs
 };
 
 // One token of the tape. The text tokens' bytes follow each other in the
@@ -118,6 +119,14 @@ struct Document {
   GrowArray<unsigned char> links;
   // For --main: for each line of `links`, the number of tokens before it.
   GrowArray<uint32_t> link_tokens;
+  // For --refs: the href of each link (a or area), as a line of the link
+  // file holds it, each line ending in '\n' (an empty href: an empty line);
+  // where link k's line begins in `refs` is ref_starts[k]. The first href
+  // of a base element, as a line of `refs` too, is link base_ref
+  // (kNoElement: none).
+  GrowArray<unsigned char> refs;
+  GrowArray<size_t> ref_starts;
+  uint32_t base_ref = kNoElement;
   uint32_t tables = 0;  // table elements
   bool failed = false;  // memory ran out: the document is incomplete
   // Bytes at the start of `text`, `tape` and `elements` whose memory went
@@ -236,6 +245,8 @@ void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size
 void builder_mark(DocumentBuilder* b, TokenKind kind);
 // Text from now on is, or is not, inside a link.
 inline void builder_link(DocumentBuilder* b, bool in_link) { b->link = in_link ? kLinkText : 0; }
+// The text of link `ref` (of doc.refs) ends here.
+void builder_link_end(DocumentBuilder* b, uint32_t ref);
 // Ends the page: every element still open ends, and the numbers of list
 // items are worked out. Gives back the builder's own memory. False when
 // memory ran out anywhere (doc->failed).

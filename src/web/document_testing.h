@@ -60,6 +60,9 @@ inline std::string shown_tape(const Document& d) {
       case TokenKind::kZeroWidthSpace:
         s += "{zwsp}";
         break;
+      case TokenKind::kLinkEnd:
+        s += "{/" + std::to_string(t.size) + "}";
+        break;
       case TokenKind::kStart: {
         const Element& e = d.elements[t.size];
         s += "[";
