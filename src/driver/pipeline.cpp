@@ -247,7 +247,10 @@ int run_web(Handles& h, const RunFiles& files, Reading& reading, const PipelineW
     release();
     return fail_run(kNotCreated, kLinesName);
   }
-  reserve_from(h.out_stream, doc.text.size + doc.text.size / 8);
+  // The lines take about the text's bytes; numbered links take their
+  // numbers and the list of references besides.
+  uint64_t numbers = numbered ? 8 * doc.link_ends + 3 * doc.refs.size + 8 * doc.ref_starts.size : 0;
+  reserve_from(h.out_stream, doc.text.size + doc.text.size / 8 + numbers);
   watch_started(watch, 2);
   Appender out;
   appender_open(&out, h.out_stream);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
+#include "bytes/hash.h"
 #include "url/url.h"
 
 namespace {
@@ -19,9 +20,7 @@ std::string_view href_of(const Document& d, uint32_t link) {
 }
 
 uint64_t hash_of(std::string_view url) {
-  uint64_t h = 0xCBF29CE484222325u;
-  for (unsigned char c : url) h = (h ^ c) * 0x100000001B3u;
-  return h;
+  return hash_bytes(reinterpret_cast<const unsigned char*>(url.data()), url.size());
 }
 
 // The slot of `url` in the table: the one that holds its number, or the
@@ -96,6 +95,12 @@ uint32_t link_number(LinkNumbers* n, uint32_t link) {
   std::string_view href = href_of(*n->doc, link);
   // The link file's form of an href has its ends trimmed already.
   if (href.empty() || href[0] == '#') return 0;
+  // The table of URLs grows before the new URL is added to the list, whose
+  // last URL would read as running into it.
+  if (!grow_slots(n)) {
+    n->failed = true;
+    return 0;
+  }
   GrowArray<unsigned char>& urls = *n->urls;
   const size_t from = urls.size;
   resolve_url(as_view(n->base, 0, n->base.size), href, &urls);
@@ -104,8 +109,7 @@ uint32_t link_number(LinkNumbers* n, uint32_t link) {
     return 0;
   }
   std::string_view url = as_view(urls, from, urls.size);
-  if (url.empty() || leads_nowhere(*n, url) || !grow_slots(n)) {
-    if (n->slots.failed) n->failed = true;
+  if (url.empty() || leads_nowhere(*n, url)) {
     urls.resize_down(from);
     return 0;
   }

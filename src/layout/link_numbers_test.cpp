@@ -3,6 +3,7 @@
 // pages, and the text is compared whole.
 #include "layout/link_numbers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -154,6 +155,23 @@ TEST(LinkNumbers, ANumberIsNeverPartedFromItsWord) {
        "0[1] 1[2] 2[3] 3[4] 4[5] 5[6] 6[7] 7[8] 8[9] 9[10]\n",
        {"u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9"}},
   });
+}
+
+// Hrefs written another way that lead to a URL listed already find its
+// number, however many URLs were listed between (the table of URLs grows
+// on the way).
+TEST(LinkNumbers, AURLKeepsItsNumberAmongManyURLs) {
+  std::string page, again;
+  for (int i = 0; i < 300; ++i) {
+    page += "<a href=u" + std::to_string(i) + ">x</a> ";
+    again += "<a href=./u" + std::to_string(i) + ">" + std::to_string(i + 1) + "</a> ";
+  }
+  Numbered n = number_links(page + "<p>" + again, "http://h.example/", 0);
+  std::string want;
+  for (int i = 0; i < 300; ++i) want += std::to_string(i + 1) + "[" + std::to_string(i + 1) + "] ";
+  want.pop_back();
+  EXPECT_NE(n.text.find(want + "\n"), std::string::npos) << n.text.substr(0, 2000);
+  EXPECT_EQ(std::count(n.urls.begin(), n.urls.end(), '\n'), 300);
 }
 
 TEST(LinkNumbers, UnderMainOnlyTheMainContentsLinksAreNumbered) {

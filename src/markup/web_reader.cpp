@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "bytes/ascii.h"
+#include "bytes/hash.h"
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
 #include "bytes/vec.h"
@@ -161,12 +163,37 @@ void decode_href(Span value, Take take) {
   }
 }
 
+// Whether an href value is its own line of the link file: not empty, no
+// reference, no byte from 0x80 up, no TAB, LF or CR, nothing to cut at its
+// ends.
+// A value lies in the page, with kReadSlack bytes readable after it: it is
+// looked at 16 bytes at a time.
+inline bool is_plain_href(Span value) {
+  if (value.begin == value.end || value.begin[0] <= ' ' || value.end[-1] <= ' ') return false;
+  static_assert(kReadSlack >= vec::kWidth);
+  for (const unsigned char* p = value.begin; p < value.end; p += vec::kWidth) {
+    uint32_t m = vec::mask16(p, [](vec::Bytes v) {
+      return vec::any(vec::any(vec::eq(v, '&'), vec::in_range(v, 0x80, 0xFF)), vec::in_range(v, '\t', '\r'));
+    });
+    const size_t left = static_cast<size_t>(value.end - p);
+    if (left < vec::kWidth) m &= (uint32_t{1} << left) - 1;
+    if (m != 0) return false;
+  }
+  return true;
+}
+
 // One line of the link file for an href value: references decoded, bytes up
 // to the space (C0 controls and the space) cut from both ends and TAB, LF
 // and CR left out, as a URL parser does; nothing for an empty value. The
 // value is decoded twice: once to find where its ends are cut, once to
-// store what lies between.
+// store what lies between. Most values have nothing to decode or cut, and
+// are copied as they stand.
 bool put_link(GrowArray<unsigned char>* links, Span value) {
+  if (is_plain_href(value)) {
+    links->append(value.begin, static_cast<size_t>(value.end - value.begin));
+    links->push_back('\n');
+    return true;
+  }
   constexpr size_t kNone = SIZE_MAX;
   size_t at = 0, first = kNone, last = 0;
   decode_href(value, [&](const unsigned char* bytes, size_t n) {
@@ -197,14 +224,76 @@ bool put_link(GrowArray<unsigned char>* links, Span value) {
 
 // --- References (--refs) ------------------------------------------------------
 
-// A link's href as a line of doc->refs (an empty one when it has none that
-// leads anywhere); returns its index, or kNoElement when memory ran out.
-uint32_t add_ref(Document* doc, Span href) {
+// The hrefs of doc->refs by their text, for finding one again: a page's
+// links repeat a few hrefs many times, and each is kept once. An
+// open-addressing table of indexes plus one (0: empty), never more than
+// half full.
+struct RefIndex {
+  GrowArray<uint32_t> slots;
+};
+
+std::string_view ref_line(const Document& doc, size_t index) {
+  const size_t from = doc.ref_starts[index];
+  const size_t end = index + 1 < doc.ref_starts.size ? doc.ref_starts[index + 1] : doc.refs.size;
+  return std::string_view(reinterpret_cast<const char*>(doc.refs.data) + from, end - from);
+}
+
+// The hash of a line of doc->refs by its bytes before the LF.
+inline uint64_t hash_line(const unsigned char* p, size_t n) { return hash_bytes(p, n); }
+
+// The slot of the line `line` (LF included): the one that holds it, or the
+// empty one where it goes.
+size_t ref_slot(const Document& doc, const RefIndex& ix, std::string_view line) {
+  const uint64_t h = hash_line(reinterpret_cast<const unsigned char*>(line.data()), line.size() - 1);
+  const size_t mask = ix.slots.size - 1;
+  for (size_t s = static_cast<size_t>(h) & mask;; s = (s + 1) & mask) {
+    const uint32_t k = ix.slots[s];
+    if (k == 0 || ref_line(doc, k - 1) == line) return s;
+  }
+}
+
+// Room for one more href (the table grows before the new line is added).
+bool grow_refs(const Document& doc, RefIndex* ix) {
+  const size_t count = doc.ref_starts.size;
+  if (ix->slots.size != 0 && 2 * (count + 1) <= ix->slots.size) return true;
+  const size_t size = ix->slots.size == 0 ? 64 : 2 * ix->slots.size;
+  ix->slots.clear();
+  ix->slots.append_copies(0, size);
+  if (ix->slots.failed) return false;
+  for (size_t k = 0; k < count; ++k) ix->slots[ref_slot(doc, *ix, ref_line(doc, k))] = static_cast<uint32_t>(k + 1);
+  return true;
+}
+
+// The index in doc->refs of a link's href as a line of the link file holds
+// it (an empty line when it has none that leads anywhere), added when no
+// link before had it; kNoElement when memory ran out.
+uint32_t add_ref(Document* doc, RefIndex* ix, Span href) {
   const size_t index = doc->ref_starts.size;
-  if (index >= kNoElement - 1) return kNoElement;
+  if (index >= kNoElement - 1 || !grow_refs(*doc, ix)) return kNoElement;
+  // Most hrefs are their own line: one that an earlier link had is found
+  // without being copied.
+  if (is_plain_href(href)) {
+    const size_t n = static_cast<size_t>(href.end - href.begin);
+    const uint64_t h = hash_line(href.begin, n);
+    const size_t mask = ix->slots.size - 1;
+    for (size_t s = static_cast<size_t>(h) & mask;; s = (s + 1) & mask) {
+      const uint32_t k = ix->slots[s];
+      if (k == 0) break;
+      std::string_view line = ref_line(*doc, k - 1);
+      if (line.size() == n + 1 && std::memcmp(line.data(), href.begin, n) == 0) return k - 1;
+    }
+  }
   doc->ref_starts.push_back(doc->refs.size);
   if (!put_link(&doc->refs, href)) doc->refs.push_back('\n');
-  return doc->refs.failed || doc->ref_starts.failed ? kNoElement : static_cast<uint32_t>(index);
+  if (doc->refs.failed || doc->ref_starts.failed) return kNoElement;
+  const size_t s = ref_slot(*doc, *ix, ref_line(*doc, index));
+  if (const uint32_t earlier = ix->slots[s]; earlier != 0) {
+    doc->refs.resize_down(doc->ref_starts.back());
+    doc->ref_starts.pop_back();
+    return earlier - 1;
+  }
+  ix->slots[s] = static_cast<uint32_t>(index + 1);
+  return static_cast<uint32_t>(index);
 }
 
 // --- Text ------------------------------------------------------------------
@@ -225,6 +314,7 @@ struct Reader {
   bool refs;  // --refs: each link's href, and where its text ends
   // The link whose text is being read (its index in doc->refs, plus one), or 0.
   uint32_t open_link = 0;
+  RefIndex ref_index;
   // An element the document does not hold (span, font, MathML's annotation
   // ...) whose content browsers hide: its name (its first bytes, lower
   // case) and how many of its name are open in it. Its text is left out up
@@ -452,16 +542,16 @@ void take_ref(Reader& r, const unsigned char* name, const unsigned char* name_en
   } else if (n == 1 && (*name | 0x20) == 'a') {
     close_link(r);
     if (!href.begin) return;
-    uint32_t ref = add_ref(r.doc, href);
+    uint32_t ref = add_ref(r.doc, &r.ref_index, href);
     if (ref == kNoElement) r.doc->failed = true;
     else r.open_link = ref + 1;
   } else if (n == 4 && equals_upper(name, "AREA", 4) && href.begin) {
-    uint32_t ref = add_ref(r.doc, href);
+    uint32_t ref = add_ref(r.doc, &r.ref_index, href);
     if (ref == kNoElement) r.doc->failed = true;
     else builder_link_end(&r.builder, ref);
   }
   if (n == 4 && equals_upper(name, "BASE", 4) && href.begin && r.doc->base_ref == kNoElement) {
-    uint32_t ref = add_ref(r.doc, href);
+    uint32_t ref = add_ref(r.doc, &r.ref_index, href);
     if (ref == kNoElement) r.doc->failed = true;
     r.doc->base_ref = ref;
   }
@@ -784,6 +874,19 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     t.hidden = hide != 0;
     return take_start_tag_content(r, t, name, name_end, gt);
   }
+  if (tag < 0 && !r.links && !r.main) {
+    // --refs alone: of a link's attributes only its href counts.
+    Span href;
+    const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
+      take_shown(n, v, &t, &hide);
+      if (!href.begin && is_named(n, "HREF", 4)) href = v;
+    });
+    if (gt == r.end) return gt;
+    if (hide == 0 && r.hidden_depth == 0) take_ref(r, name, name_end, href);
+    inline_start(r, name, name_end, hide != 0);
+    inline_marks(r, name, name_end, false);
+    return gt + 1;
+  }
   Span href, alt;
   int64_t colspan = -1, rowspan = -1;
   char type = 0;
@@ -922,7 +1025,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     for (int b = 0x80; b <= 0xFF; ++b)
       r.windows_1252[b - 0x80] = character_of(r, windows_1252_code_point(static_cast<unsigned char>(b)));
   builder_open(&r.builder, doc);
-  builder_reserve(&r.builder, in.bytes.size() + 1);
+  builder_reserve(&r.builder, in.bytes.size() + 1, refs);
 
   const unsigned char* pos = in.bytes.begin();
   // The stops of the 64 bytes at `base` (bit k for base[k], none past the
@@ -966,6 +1069,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
   }
   end_select(r);
   close_link(r);
+  r.ref_index.slots.release();
   r.option_text.release();
   r.options.release();
   return builder_close(&r.builder);

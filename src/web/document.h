@@ -31,7 +31,7 @@ enum class TokenKind : uint8_t {
   kNoBreakSpace,   // a no-break space: `size` bytes of text that show it
   kSoftHyphen,     // where a word may break, showing '-'
   kZeroWidthSpace, // where a word may break, showing nothing
-  kLinkEnd,        // --refs: where a link's text ends; `size`: the link, among doc.refs
+  kLinkEnd,        // --refs: where a link's text ends; `size`: its href, among doc.refs
 };
 
 // One token of the tape. The text tokens' bytes follow each other in the
@@ -119,14 +119,15 @@ struct Document {
   GrowArray<unsigned char> links;
   // For --main: for each line of `links`, the number of tokens before it.
   GrowArray<uint32_t> link_tokens;
-  // For --refs: the href of each link (a or area), as a line of the link
-  // file holds it, each line ending in '\n' (an empty href: an empty line);
-  // where link k's line begins in `refs` is ref_starts[k]. The first href
+  // For --refs: the hrefs of the links (a and area), each once, as a line
+  // of the link file holds it, each line ending in '\n' (an empty href: an
+  // empty line); where href k's line begins in `refs` is ref_starts[k]. The first href
   // of a base element, as a line of `refs` too, is link base_ref
   // (kNoElement: none).
   GrowArray<unsigned char> refs;
   GrowArray<size_t> ref_starts;
   uint32_t base_ref = kNoElement;
+  uint64_t link_ends = 0;  // kLinkEnd tokens
   uint32_t tables = 0;  // table elements
   bool failed = false;  // memory ran out: the document is incomplete
   // Bytes at the start of `text`, `tape` and `elements` whose memory went
@@ -239,7 +240,9 @@ inline void builder_page_text(DocumentBuilder* b, const unsigned char* bytes, si
 }
 // Room for a page of `n` bytes: its text, tokens and elements grow once
 // for most pages.
-void builder_reserve(DocumentBuilder* b, size_t n);
+// With `links_end`, the links' text ends in tokens of their own too
+// (kLinkEnd), a token more every few hundred bytes of a real page.
+void builder_reserve(DocumentBuilder* b, size_t n, bool links_end = false);
 // A no-break space shown as `n` bytes; a soft hyphen; a zero-width space.
 void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n);
 void builder_mark(DocumentBuilder* b, TokenKind kind);
