@@ -129,13 +129,17 @@ uint8_t itemprop_hints(const unsigned char* value, size_t n) {
 namespace {
 
 // What a block's subtree holds, counted in one walk.
+// Kept to 16 bytes, one per element: a block's own letters count up to
+// 65535 (no rule needs more), and the flags of the choice are here too.
 struct Counts {
   uint32_t letters = 0;       // characters of text that are not white space
   uint32_t link_letters = 0;  // of them, in links
-  uint32_t own_letters = 0;   // of them, not inside a block of its own
+  uint16_t own_letters = 0;   // of them, not inside a block of its own
   uint16_t commas = 0;
   uint16_t sentences = 0;
+  uint8_t flags = 0;          // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
 };
+static_assert(sizeof(Counts) == 16);
 
 void add_to(uint32_t* n, uint32_t k) { *n = *n > UINT32_MAX - k ? UINT32_MAX : *n + k; }
 void add_to(uint16_t* n, uint32_t k) {
@@ -268,15 +272,12 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   parts->append_copies(Part::kOut, n);
   GrowArray<Counts> counts;
   GrowArray<float> score;
-  GrowArray<uint8_t> flags;  // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
   Counts page;
   score.append_copies(0.0f, n);
-  flags.append_copies(0, n);
-  bool ok = !parts->failed && !score.failed && !flags.failed && count_all(doc, &counts, &page);
+  bool ok = !parts->failed && !score.failed && count_all(doc, &counts, &page);
   if (!ok) {
     counts.release();
     score.release();
-    flags.release();
     return false;
   }
   uint64_t all_letters = page.letters;
@@ -287,11 +288,11 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   uint32_t main_landmark = kNoElement;
   for (size_t i = 0; i < n; ++i) {
     const Element& e = doc.elements[i];
-    uint8_t f = e.parent == kNoElement ? 0 : flags[e.parent] & (1 | 4);
+    uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
     if (e.tag == kArticle) f |= 1;
     bool site = is_landmark_out(e) || reads_like_site(e) || (is_banner_or_footer(e) && !(f & 1));
     if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
-    flags[i] = f;
+    counts[i].flags = f;
     // A landmark holds the main content when it holds a good part of the
     // page's text; the body a page names its article's, when it holds some
     // of it and enough to read (a gallery or comments may outweigh it).
@@ -306,7 +307,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   for (size_t i = 0; i < n; ++i) {
     const Element& e = doc.elements[i];
     const Counts& c = counts[i];
-    if (flags[i] & 4) continue;
+    if (counts[i].flags & 4) continue;
     bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
                      ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
     if (!paragraph) continue;
@@ -315,9 +316,9 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
     uint32_t parent = e.parent;
     for (int level = 0; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
-      if (flags[parent] & 4) break;
-      if (!(flags[parent] & 2)) {
-        flags[parent] |= 2;
+      if (counts[parent].flags & 4) break;
+      if (!(counts[parent].flags & 2)) {
+        counts[parent].flags |= 2;
         score[parent] = base_score(doc.elements[parent]);
       }
       score[parent] += level == 0 ? s : s / 2;
@@ -328,7 +329,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   uint32_t best = kNoElement;
   double best_score = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (!(flags[i] & 2)) continue;
+    if (!(counts[i].flags & 2)) continue;
     if (main_landmark != kNoElement &&
         !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
       continue;
@@ -353,7 +354,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     uint32_t near[5];
     size_t nears = 0;
     for (size_t i = 0; i < n; ++i) {
-      if (!(flags[i] & 2) || i == best || score[i] < 0.75f * best_score) continue;
+      if (!(counts[i].flags & 2) || i == best || score[i] < 0.75f * best_score) continue;
       if (nears < 5) {
         near[nears++] = static_cast<uint32_t>(i);
       } else {
@@ -365,7 +366,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
     if (nears >= 3) {
       for (uint32_t a = doc.elements[best].parent; a != kNoElement; a = doc.elements[a].parent) {
-        if (flags[a] & 4) break;
+        if (counts[a].flags & 4) break;
         size_t inside = 0;
         for (size_t k = 0; k < nears; ++k)
           inside += near[k] > a && doc.elements[near[k]].start < doc.elements[a].end;
@@ -383,7 +384,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   // the block that holds it wins instead, when the table is most of it.
   if (best != kNoElement && doc.elements[best].tag == kTable && best != main_landmark) {
     uint32_t up = doc.elements[best].parent;
-    if (up != kNoElement && !(flags[up] & 4) && uint64_t{counts[best].letters} * 2 >= counts[up].letters) best = up;
+    if (up != kNoElement && !(counts[up].flags & 4) && uint64_t{counts[best].letters} * 2 >= counts[up].letters) best = up;
   }
   // The body a page names its article's is taken whole: an article cut into
   // sections, figures and embeds between them, scores in pieces.
@@ -401,8 +402,8 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       for (size_t i = parent + 1; i < n && doc.elements[i].start < doc.elements[parent].end; ++i) {
         if (doc.elements[i].parent != parent) continue;
         const Counts& c = counts[i];
-        bool with = i == best || ((flags[i] & 2) && score[i] >= threshold && !(flags[i] & 4));
-        if (!with && !(flags[i] & 4) && doc.elements[i].tag == kP) {
+        bool with = i == best || ((counts[i].flags & 2) && score[i] >= threshold && !(counts[i].flags & 4));
+        if (!with && !(counts[i].flags & 4) && doc.elements[i].tag == kP) {
           double ld = link_density(c);
           with = (c.letters > 80 && ld < 0.25) || (c.letters > 0 && c.letters <= 80 && ld == 0 && c.sentences > 0);
         }
@@ -421,7 +422,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
           break;
         }
       for (uint32_t i = first; i-- > 0;)
-        if (doc.elements[i].tag == kH1 && !(flags[i] & 4) && counts[i].letters > 0) {
+        if (doc.elements[i].tag == kH1 && !(counts[i].flags & 4) && counts[i].letters > 0) {
           keep(i);
           break;
         }
@@ -453,7 +454,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
     for (size_t i = 0; i < n; ++i) {
       const Element& e = doc.elements[i];
-      if ((*parts)[i] == Part::kIn && (is_landmark_out(e) || (is_banner_or_footer(e) && !(flags[i] & 1))))
+      if ((*parts)[i] == Part::kIn && (is_landmark_out(e) || (is_banner_or_footer(e) && !(counts[i].flags & 1))))
         for_subtree(doc, static_cast<uint32_t>(i), [&](uint32_t k) { (*parts)[k] = Part::kOut; });
     }
   }
@@ -471,7 +472,6 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     for (size_t i = 0; i < n; ++i) (*parts)[i] = Part::kIn;
   counts.release();
   score.release();
-  flags.release();
   return true;
 }
 
