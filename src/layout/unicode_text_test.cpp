@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "codepages/unicode.h"
+#include "layout/measure.h"
 #include "streams/test_support.h"
 
 namespace {
@@ -212,6 +213,28 @@ TEST(UnicodeText, PlacesBetweenCharacters) {
   const std::string text = "中文字";
   EXPECT_EQ(last_break_between_characters(bytes_of(text), text.size(), 3, 6), 6u);
   EXPECT_EQ(last_break_between_characters(bytes_of(text), text.size(), 3, 3), 0u);
+}
+
+// A table's column is never narrower than the longest stretch of its text
+// that no space and no place between characters divides.
+TEST(UnicodeText, LongestWordOfTextWithoutSpaces) {
+  struct Case {
+    std::string text;
+    uint64_t longest;
+  };
+  const Case cases[] = {
+      {"中文字", 2},
+      {"中文。字", 4},        // 文。
+      {"「中」文", 6},        // 「中」
+      {"abc 中文", 3},
+      {"中abcd文", 8},        // letters stay with what they touch
+      {"e\xCC\x81" "e\xCC\x81 x", 2},
+      {"😀😀", 2},
+      {"\xE4\xB8\xE4\xB8\xAD", 3},  // a malformed byte, then an ideograph
+  };
+  for (const Case& c : cases) EXPECT_EQ(longest_word(bytes_of(c.text), c.text.size(), true), c.longest) << show_bytes(c.text);
+  // In a code page every byte is a column, and only spaces divide.
+  EXPECT_EQ(longest_word(bytes_of("\xE4\xB8\xAD\xE6\x96\x87 ab"), 9, false), 6u);
 }
 
 // --- Against the Unicode data ---------------------------------------------
