@@ -270,11 +270,27 @@ void hand_on(Lines* l, size_t keep) {
   l->breaks.clear();
 }
 
+// Where a word longer than the room breaks, in its first `end` bytes that
+// fit (end < size): at the last place after a '/' but between two, or
+// before a '?', '&' or '#', that leaves more than slashes on the line; else
+// at `end`, or before the first of two slashes that `end` divides. So a
+// URL breaks between the names of its path and before its query and its
+// parts, and "//" stays whole.
+size_t word_break(const unsigned char* t, size_t end) {
+  size_t first = 0;  // its first byte that is no slash
+  while (first < end && t[first] == '/') ++first;
+  for (size_t at = end; at > first; --at) {
+    const unsigned char after = t[at];
+    if ((t[at - 1] == '/' && after != '/') || after == '?' || after == '&' || after == '#') return at;
+  }
+  return end > first && t[end - 1] == '/' && t[end] == '/' ? end - 1 : end;
+}
+
 // Breaks a line whose text is longer than the room: at the last break
 // opportunity that leaves a line which fits and is not empty (a space, a
 // soft hyphen, a zero-width space, or in UTF-8 a place between two
-// characters, may_break_between), else where the room ends. The rest
-// begins the next line, under the text of this one.
+// characters, may_break_between), else where a long word may break
+// (word_break). The rest begins the next line, under the text of this one.
 void break_line(Lines* l) {
   const size_t fits = l->limit;
   const unsigned char* t = l->text.data;
@@ -307,7 +323,7 @@ void break_line(Lines* l) {
       hyphen = false;
     }
   }
-  if (cut == 0) cut = next = end;
+  if (cut == 0 && end < size) cut = next = word_break(t, end);
   // The room is narrower than the first character (a wide one in one
   // column): it goes on this line all the same.
   if (cut == 0) cut = next = l->utf8 ? text_character(t, t + size).length : 1;

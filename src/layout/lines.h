@@ -84,9 +84,10 @@ void lines_open(Lines* l, Appender* out, unsigned width, bool utf8, GrowArray<un
 // Bytes of a word, with kShortWord bytes readable at `bytes`: no break
 // opportunity inside them, but, in UTF-8, between two characters where
 // may_break_between (layout/unicode_text.h) allows one (ideographs, kana).
-// A word longer than the room on a line is cut where the room ends and
-// goes on on the next line. Most words are short and fit: they are one
-// copy.
+// A word longer than the room on a line breaks after the last '/' that
+// fits (not between two), or before a '?', '&' or '#', and where it has
+// none is cut where the room ends; it goes on on the next line. Most words
+// are short and fit: they are one copy.
 void put_long_word(Lines* l, const unsigned char* bytes, size_t n);
 inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
   size_t size = l->text.size + l->space + n;

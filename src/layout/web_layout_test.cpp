@@ -395,6 +395,28 @@ TEST(WebLayout, Utf8LinesBreakBetweenIdeographs) {
   });
 }
 
+// A word longer than the room on a line (a URL, a path) breaks after the
+// last '/' that fits, not between two, or before a '?', '&' or '#'; only
+// where it has none is it cut at the width. Every line stays within it.
+TEST(WebLayout, LongWordsBreakInTheirPaths) {
+  const std::string url = "https://example.com/a/very/long/path/name.html?x=1&amp;y=2#frag";
+  const std::vector<Case> cases = {
+      {"a URL at 10 columns", "<p>see " + url,
+       "see\nhttps://\nexample.co\nm/a/very/\nlong/path/\nname.html\n?x=1&y=2\n#frag\n", 10},
+      {"at 20", "<p>see " + url, "see\nhttps://example.com/\na/very/long/path/\nname.html?x=1&y=2\n#frag\n", 20},
+      {"at 30", "<p>see " + url, "see\nhttps://example.com/a/very/\nlong/path/name.html?x=1&y=2\n#frag\n", 30},
+      {"a path from its root", "<p>/usr/share/doc/packages/averylongname",
+       "/usr/\nshare/doc/\npackages/\naverylongn\name\n", 10},
+      {"two slashes stay together", "<p>aaaaaaaaa//bbbbbbbbb", "aaaaaaaaa\n//bbbbbbbb\nb\n", 10},
+      {"a soft hyphen that fits comes first", "<p>ab&shy;cdef/ghijklmn", "ab-\ncdef/\nghijklmn\n", 10},
+      {"a URL in a table laid out row by row", "<table><tr><td>" + url + "<td>x</table>",
+       "https://example.com/\na/very/long/path/\nname.html?x=1&y=2\n#frag\nx\n", 20},
+      {"nothing breaks under width 0", "<p>see " + url, "see https://example.com/a/very/long/path/name.html?x=1&y=2#frag\n", 0},
+  };
+  check(cases);
+  check_utf8(cases);
+}
+
 // Tables nested 10,000 deep, 100,000 rows, 10,000 columns and cells
 // spanning 99,999 columns: every word stays.
 TEST(WebLayout, HugeAndDeepTables) {
