@@ -1,5 +1,6 @@
 #include "layout/lines.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "bytes/ascii.h"
@@ -13,28 +14,30 @@ namespace {
 size_t columns(const Lines& l) { return l.text.size - l.uncounted; }
 
 // The columns of the line's first `at` bytes (`at` where a character
-// begins).
-size_t columns_before(const Lines& l, size_t at) { return l.utf8 ? utf8_columns(l.text.data, at) : at; }
+// begins). A line of UTF-8 whose bytes are as many as its columns is a
+// column a byte (a character of more bytes takes fewer columns than it has
+// bytes, no more than two of four).
+size_t columns_before(const Lines& l, size_t at) { return l.utf8 && l.uncounted != 0 ? utf8_columns(l.text.data, at) : at; }
 
 // The most of the line's text that takes at most `column` columns: up to
 // where a character begins, the marks that combine with the last one
-// included.
-size_t bytes_within(const Lines& l, size_t column) {
+// included. `*used`: the columns it takes. Found from the end, as the text
+// is mostly less than a line longer than that.
+size_t bytes_within(const Lines& l, size_t column, size_t* used) {
   const size_t size = l.text.size;
-  if (!l.utf8) return column < size ? column : size;
+  if (!l.utf8 || l.uncounted == 0) return *used = column < size ? column : size;
   const unsigned char* t = l.text.data;
-  size_t at = 0, used = 0;
-  while (at < size) {
-    if (t[at] < 0x80) {
-      if (used == column) break;
-      ++used, ++at;
+  size_t at = size, taken = columns(l);
+  while (taken > column) {
+    if (t[at - 1] < 0x80) {
+      --taken, --at;
       continue;
     }
-    const TextCharacter c = text_character(t + at, t + size);
-    if (used + c.columns > column) break;
-    used += c.columns;
-    at += c.length;
+    const size_t from = character_before(t, at);
+    taken -= text_character(t + from, t + at).columns;
+    at = from;
   }
+  *used = taken;
   return at;
 }
 
@@ -59,12 +62,17 @@ void text_append(Lines* l, const unsigned char* bytes, size_t n) {
   l->uncounted += uncounted_bytes(t + from, l->text.size - from) - uncounted_bytes(t + from, before - from);
 }
 
-void text_erase_front(Lines* l, size_t n) {
+// Erases the first `n` bytes of the line's text; `columns`, when known,
+// the columns they take.
+void text_erase_front(Lines* l, size_t n, size_t columns = SIZE_MAX) {
   if (l->utf8) {
     // Where a character begins the counts add up; elsewhere (within
     // malformed text) the rest is counted again.
-    if (n == l->text.size || !is_utf8_continuation(l->text[n])) l->uncounted -= uncounted_bytes(l->text.data, n);
-    else l->uncounted = uncounted_bytes(l->text.data + n, l->text.size - n);
+    if (l->uncounted == 0) {
+    } else if (n == l->text.size || !is_utf8_continuation(l->text[n]))
+      l->uncounted -= columns != SIZE_MAX ? n - columns : uncounted_bytes(l->text.data, n);
+    else
+      l->uncounted = uncounted_bytes(l->text.data + n, l->text.size - n);
   }
   l->text.erase_front(n);
 }
@@ -295,7 +303,8 @@ void break_line(Lines* l) {
   const size_t fits = l->limit;
   const unsigned char* t = l->text.data;
   const size_t size = l->text.size;
-  const size_t end = bytes_within(*l, fits);  // t[0, end) fits, and end < size
+  size_t end_columns;
+  const size_t end = bytes_within(*l, fits, &end_columns);  // t[0, end) fits, and end < size
   size_t cut = 0, next = 0;
   bool hyphen = false;
   // The last space at or before `end`: the line ends before the spaces it
@@ -316,7 +325,7 @@ void break_line(Lines* l) {
     hyphen = b.hyphen;
     break;
   }
-  if (l->utf8 && end < size) {
+  if (l->utf8 && l->uncounted != 0) {
     const size_t at = last_break_between_characters(t, size, cut, end);
     if (at > cut) {
       cut = next = at;
@@ -332,7 +341,7 @@ void break_line(Lines* l) {
   size_t shown = cut;
   while (shown > 0 && (is_blank(t[shown - 1]) || t[shown - 1] == kNoBreakMark)) --shown;
   if (shown != 0 || hyphen) write_line(l, t, cut, hyphen);
-  text_erase_front(l, next);
+  text_erase_front(l, next, next == end ? end_columns : SIZE_MAX);
   size_t kept = 0;
   for (size_t i = 0; i < l->breaks.size; ++i) {
     const Lines::Break b = l->breaks[i];

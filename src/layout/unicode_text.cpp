@@ -26,11 +26,64 @@ static_assert(runs_are_a_table(), "unicode_text.inc: runs from U+0000, in order,
 
 constexpr uint32_t kLastCodePoint = 0x10FFFF;
 
-// The run of `code_point`'s columns and class.
-uint32_t run_of(uint32_t code_point) {
+// The value of every code point below U+40000 (the Basic Multilingual
+// Plane, emoji, the ideographs of planes 2 and 3), read in one step: for
+// each block of 64 code points, its one value when it has one (most blocks
+// of ideographs, kana and hangul), else where its values lie, one byte a
+// code point, in `values`. Both are worked out from kRuns when zeb is
+// compiled.
+constexpr uint32_t kIndexedEnd = 0x40000;
+constexpr uint32_t kBlockBits = 6;
+constexpr uint32_t kBlocks = kIndexedEnd >> kBlockBits;
+constexpr uint16_t kUniform = 0x8000;  // in `blocks`: the block's one value follows
+
+constexpr size_t mixed_blocks() {
+  size_t mixed = 0, run = 0;
+  for (uint32_t block = 0; block < kBlocks; ++block) {
+    const uint32_t first = block << kBlockBits, end = first + (1u << kBlockBits);
+    while (run + 1 < std::size(kRuns) && kRuns[run + 1] >> 8 <= first) ++run;
+    if (run + 1 < std::size(kRuns) && kRuns[run + 1] >> 8 < end) ++mixed;
+  }
+  return mixed;
+}
+
+struct Index {
+  uint16_t blocks[kBlocks];
+  uint8_t values[mixed_blocks() << kBlockBits];
+};
+
+constexpr Index make_index() {
+  Index index{};
+  size_t run = 0, mixed = 0;
+  for (uint32_t block = 0; block < kBlocks; ++block) {
+    const uint32_t first = block << kBlockBits, end = first + (1u << kBlockBits);
+    while (run + 1 < std::size(kRuns) && kRuns[run + 1] >> 8 <= first) ++run;
+    if (run + 1 == std::size(kRuns) || kRuns[run + 1] >> 8 >= end) {
+      index.blocks[block] = static_cast<uint16_t>(kUniform | (kRuns[run] & 0xFF));
+      continue;
+    }
+    index.blocks[block] = static_cast<uint16_t>(mixed);
+    size_t r = run;
+    for (uint32_t c = first; c < end; ++c) {
+      while (r + 1 < std::size(kRuns) && kRuns[r + 1] >> 8 <= c) ++r;
+      index.values[(mixed << kBlockBits) + (c - first)] = static_cast<uint8_t>(kRuns[r] & 0xFF);
+    }
+    ++mixed;
+  }
+  return index;
+}
+static_assert(mixed_blocks() < kUniform);
+constexpr Index kIndex = make_index();
+
+// The columns and class of `code_point`: (class << 2) | columns.
+inline uint32_t value_of(uint32_t code_point) {
+  if (code_point < kIndexedEnd) {
+    const uint16_t block = kIndex.blocks[code_point >> kBlockBits];
+    if (block & kUniform) return block & 0xFF;
+    return kIndex.values[(static_cast<size_t>(block) << kBlockBits) + (code_point & ((1u << kBlockBits) - 1))];
+  }
   if (code_point > kLastCodePoint) code_point = kLastCodePoint;
-  const uint32_t key = code_point << 8 | 0xFF;
-  return std::upper_bound(std::begin(kRuns), std::end(kRuns), key)[-1];
+  return std::upper_bound(std::begin(kRuns), std::end(kRuns), code_point << 8 | 0xFF)[-1] & 0xFF;
 }
 
 // The first byte of a character from U+0300 up (and the bytes that start
@@ -45,16 +98,39 @@ inline vec::Lanes continuation_lanes(vec::Bytes v) { return vec::in_range(v, 0x8
 
 unsigned code_point_columns(uint32_t code_point) {
   if (code_point < 0x300) return 1;
-  return run_of(code_point) & 3;
+  return value_of(code_point) & 3;
 }
 
-BreakClass code_point_break_class(uint32_t code_point) { return static_cast<BreakClass>(run_of(code_point) >> 2 & 0x3F); }
+BreakClass code_point_break_class(uint32_t code_point) { return static_cast<BreakClass>(value_of(code_point) >> 2); }
 
-size_t utf8_columns(const unsigned char* p, size_t n) {
+namespace {
+
+// The character at `p` (p < end), as decode_utf8 reads it, but that the
+// characters of three bytes, where most wide ones are, are read here.
+inline Utf8Character character_at(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = p[0];
+  if (lead >= 0xE0 && lead <= 0xEF && end - p >= 3 && is_utf8_continuation(p[1]) && is_utf8_continuation(p[2])) {
+    const uint32_t code_point = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    // Neither an overlong form nor a surrogate.
+    if (code_point >= 0x800 && (code_point < 0xD800 || code_point > 0xDFFF)) return {code_point, 3, true};
+  }
+  return decode_utf8(p, end);
+}
+
+}  // namespace
+
+size_t utf8_columns_of_any(const unsigned char* p, size_t n) {
   size_t columns = 0;
   size_t i = 0;
   while (i < n) {
-    if (i + vec::kWidth <= n) {
+    if (i + 64 <= n) {
+      // Up to the next byte that needs a look-up, 64 bytes at a time.
+      const uint64_t looked_up = vec::mask64(p + i, looked_up_lanes);
+      const unsigned k = looked_up ? vec::first_bit(looked_up) : 64;
+      columns += k - vec::count_bits(vec::mask64(p + i, continuation_lanes) & vec::below(k));
+      i += k;
+      if (k == 64) continue;
+    } else if (i + vec::kWidth <= n) {
       // Up to the next byte that needs a look-up, 16 bytes at a time.
       const uint32_t looked_up = vec::mask16(p + i, looked_up_lanes);
       const unsigned k = looked_up ? vec::first_bit(looked_up) : static_cast<unsigned>(vec::kWidth);
@@ -62,31 +138,35 @@ size_t utf8_columns(const unsigned char* p, size_t n) {
       columns += k - vec::count_bits(continuations);
       i += k;
       if (k == vec::kWidth) continue;
-    } else if (p[i] < kFirstLookedUp) {
-      columns += !is_utf8_continuation(p[i]);
-      ++i;
-      continue;
     }
-    // A character from U+0300 up, or a byte that starts none (one column;
-    // the continuation bytes after it take none, as before).
-    const Utf8Character c = decode_utf8(p + i, p + n);
-    if (c.valid) {
-      columns += code_point_columns(c.code_point);
-      i += c.length;
-    } else {
-      columns += 1;
-      i += 1;
-    }
+    // Characters one at a time up to the next ASCII byte: those from U+0300
+    // up looked up, a byte that starts none one column (the continuation
+    // bytes after it none, as before).
+    do {
+      if (p[i] < kFirstLookedUp) {
+        columns += !is_utf8_continuation(p[i]);
+        ++i;
+        continue;
+      }
+      const Utf8Character c = character_at(p + i, p + n);
+      if (c.valid) {
+        columns += c.code_point < 0x300 ? 1 : value_of(c.code_point) & 3;
+        i += c.length;
+      } else {
+        columns += 1;
+        i += 1;
+      }
+    } while (i < n && p[i] >= 0x80);
   }
   return columns;
 }
 
 TextCharacter text_character(const unsigned char* p, const unsigned char* end) {
   if (*p < 0x80) return {1, 1, code_point_break_class(*p)};
-  const Utf8Character c = decode_utf8(p, end);
+  const Utf8Character c = character_at(p, end);
   if (!c.valid) return {1, is_utf8_continuation(*p) ? 0u : 1u, BreakClass::kNone};
-  const uint32_t run = run_of(c.code_point);
-  return {c.length, c.code_point < 0x300 ? 1u : run & 3, static_cast<BreakClass>(run >> 2 & 0x3F)};
+  const uint32_t value = value_of(c.code_point);
+  return {c.length, c.code_point < 0x300 ? 1u : value & 3, static_cast<BreakClass>(value >> 2)};
 }
 
 size_t character_before(const unsigned char* text, size_t at) {
@@ -96,7 +176,7 @@ size_t character_before(const unsigned char* text, size_t at) {
   size_t lead = at - 1;
   while (lead > 0 && at - lead < kLongestUtf8 && is_utf8_continuation(text[lead])) --lead;
   if (lead + 1 < at) {
-    const Utf8Character c = decode_utf8(text + lead, text + at);
+    const Utf8Character c = character_at(text + lead, text + at);
     if (c.valid && lead + c.length == at) return lead;
   }
   return at - 1;

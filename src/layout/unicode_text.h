@@ -18,7 +18,8 @@
 // character before it and for a zero-width character (general category
 // Mn, Me, Cf but the soft hyphen), 2 for a wide or fullwidth character
 // (East_Asian_Width W, F) or an emoji shown as one (Emoji_Presentation), 1
-// for any other. Every code point below U+0300 takes 1.
+// for any other. Every code point below U+0300 takes 1, and every code
+// point from U+0080 up fewer columns than its UTF-8 form has bytes.
 unsigned code_point_columns(uint32_t code_point);
 
 // What a character is to line breaking, in text without spaces.
@@ -47,7 +48,21 @@ constexpr bool may_break_between(BreakClass before, BreakClass after) {
 // the characters below U+0300) are counted without a look-up, 16 at a
 // time. Counts add up: for any k where p[k] is not a continuation byte,
 // utf8_columns(p, k) + utf8_columns(p + k, n - k) == utf8_columns(p, n).
-size_t utf8_columns(const unsigned char* p, size_t n);
+size_t utf8_columns_of_any(const unsigned char* p, size_t n);
+inline size_t utf8_columns(const unsigned char* p, size_t n) {
+  // Most text reaches the lines a short word at a time: such a word is
+  // counted here, in one pass, when it needs no look-up.
+  if (n < 16) {
+    size_t columns = 0;
+    bool looked_up = false;
+    for (size_t i = 0; i < n; ++i) {
+      columns += (p[i] & 0xC0) != 0x80;
+      looked_up |= p[i] >= 0xCC;
+    }
+    if (!looked_up) return columns;
+  }
+  return utf8_columns_of_any(p, n);
+}
 
 // The character at `p` (p < end), read no further than `end`: how many
 // bytes it takes, its columns and its break class (a byte that starts no

@@ -312,8 +312,9 @@ BreakClass break_class_of(const std::string& l, bool wide) {
 }
 
 // Every code point's columns and break class are what the data says, by
-// the rules written in tools/gen-unicode-text; and every code point below
-// U+0300, which the code counts without a look-up, takes one column.
+// the rules written in tools/gen-unicode-text; every code point below
+// U+0300, which the code counts without a look-up, takes one column, and
+// every other takes fewer columns than its UTF-8 form has bytes.
 TEST(UnicodeText, TablesMatchTheUnicodeData) {
   std::vector<std::string> gc, eaw, lb, emoji;
   if (!read_categories(&gc) || !read_property("EastAsianWidth.txt", &eaw, "N") ||
@@ -329,6 +330,9 @@ TEST(UnicodeText, TablesMatchTheUnicodeData) {
     const BreakClass breaks = gc[c] == "Cc" ? BreakClass::kNone : break_class_of(lb[c], wide);
     if (c < 0x300) {
       EXPECT_EQ(columns, 1u) << "U+" << std::hex << c;
+    }
+    if (c >= 0x80) {
+      EXPECT_LT(columns, utf8_of(c).size()) << "U+" << std::hex << c;
     }
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     if (code_point_columns(c) != columns || code_point_break_class(c) != breaks ||
