@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/unicode_text.h"
 #include "markup/web_reader.h"
 #include "streams/appender.h"
 #include "streams/test_support.h"
@@ -415,6 +416,61 @@ TEST(WebLayout, LongWordsBreakInTheirPaths) {
   };
   check(cases);
   check_utf8(cases);
+}
+
+// Pages of ideographs, punctuation, words, paths, marks and emoji, with
+// markup and spaces between them, laid out at many widths: no line takes
+// more columns than the width, and every character is there, in order.
+// Read as UTF-8 and as bytes (where a character may be cut short).
+TEST(WebLayout, EveryLineFitsAndNothingIsLost) {
+  const std::vector<std::string> pieces = {
+      "中", "文", "字", "。", "、", "「", "」", "（", "）", "ア", "ー", "ッ", "한", "국", "😀", "e\xCC\x81", "\xE2\x80\x8C",
+      "word", "a", "https://example.com/", "path/", "name?x=1", "&amp;y", "#f", "//", "/", "Linux", ",", "!",
+      " ", " ", " ", "&nbsp;", "&shy;", "&#x200B;", "<b>", "</b>", "<wbr>", "\xE4\xB8", "\x80"};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  // What shows of a text, but for what a line break may take or add:
+  // spaces, no-break spaces and the hyphens of soft hyphens.
+  auto shown = [](const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ' || text[i] == '\n' || text[i] == '-') continue;
+      if (text.compare(i, 2, "\xC2\xA0") == 0) {
+        ++i;
+        continue;
+      }
+      out += text[i];
+    }
+    return out;
+  };
+  for (int page = 0; page < 200; ++page) {
+    std::string html = "<p>", text;
+    const bool raw = page % 2 == 1;
+    for (int k = 0; k < 60; ++k) {
+      const std::string& p = pieces[next() % (raw ? pieces.size() : pieces.size() - 2)];
+      html += p;
+      if (p[0] == '<' || p == "&shy;" || p == "&#x200B;" || p == "&nbsp;") continue;
+      text += p == "&amp;y" ? "&y" : p;
+    }
+    for (unsigned width : {10u, 13u, 21u, 40u}) {
+      const std::string out = run_pass_in_memory(html, [width, raw](Stream* in, Stream* out) {
+        Document doc;
+        read_web_document(in, TextForm{437, raw ? Encoding::kRaw : Encoding::kUtf8, true}, false, &doc);
+        Appender a;
+        appender_open(&a, out);
+        lay_out_web(&doc, &a, width, true);
+        appender_close(&a);
+        document_release(&doc);
+      });
+      for (size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        EXPECT_LE(utf8_columns(reinterpret_cast<const unsigned char*>(line.data()), line.size()), width)
+            << show_bytes(line) << "\n  page: " << show_bytes(html);
+      }
+      EXPECT_EQ(shown(out), shown(text)) << "width " << width << "\n  page: " << show_bytes(html);
+    }
+  }
 }
 
 // Tables nested 10,000 deep, 100,000 rows, 10,000 columns and cells
