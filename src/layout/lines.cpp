@@ -1,42 +1,79 @@
 #include "layout/lines.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "bytes/ascii.h"
 #include "codepages/unicode.h"
 #include "bytes/scan.h"
+#include "layout/unicode_text.h"
 
 namespace {
 
-size_t count_continuations(const unsigned char* p, size_t n) {
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++i) k += is_utf8_continuation(p[i]);
-  return k;
-}
-
 // The columns the line's text takes.
-size_t columns(const Lines& l) { return l.text.size - l.continuations; }
+size_t columns(const Lines& l) { return l.text.size - l.uncounted; }
 
-// Where in the line's text the character at column `column` begins (its
-// size when it has fewer columns).
-size_t byte_of_column(const Lines& l, size_t column) {
-  if (!l.utf8) return column < l.text.size ? column : l.text.size;
-  size_t at = 0;
-  for (size_t i = 0; i < l.text.size; ++i)
-    if (!is_utf8_continuation(l.text[i]) && at++ == column) return i;
-  return l.text.size;
+// The columns of the line's first `at` bytes (`at` where a character
+// begins). A line of UTF-8 whose bytes are as many as its columns is a
+// column a byte (a character of more bytes takes fewer columns than it has
+// bytes, no more than two of four).
+size_t columns_before(const Lines& l, size_t at) { return l.utf8 && l.uncounted != 0 ? utf8_columns(l.text.data, at) : at; }
+
+// The most of the line's text that takes at most `column` columns: up to
+// where a character begins, the marks that combine with the last one
+// included. `*used`: the columns it takes. Found from the end, as the text
+// is mostly less than a line longer than that.
+size_t bytes_within(const Lines& l, size_t column, size_t* used) {
+  const size_t size = l.text.size;
+  if (!l.utf8 || l.uncounted == 0) return *used = column < size ? column : size;
+  const unsigned char* t = l.text.data;
+  size_t at = size, taken = columns(l);
+  while (taken > column) {
+    if (t[at - 1] < 0x80) {
+      --taken, --at;
+      continue;
+    }
+    const size_t from = character_before(t, at);
+    taken -= text_character(t + from, t + at).columns;
+    at = from;
+  }
+  *used = taken;
+  return at;
 }
 
-size_t column_of_byte(const Lines& l, size_t at) { return l.utf8 ? at - count_continuations(l.text.data, at) : at; }
+// The bytes of UTF-8 text beyond the columns they take.
+size_t uncounted_bytes(const unsigned char* p, size_t n) { return n - utf8_columns(p, n); }
 
 void text_append(Lines* l, const unsigned char* bytes, size_t n) {
-  size_t before = l->text.size;
+  const size_t before = l->text.size;
   l->text.append(bytes, n);
-  if (l->utf8 && l->text.size != before) l->continuations += count_continuations(bytes, n);
+  if (!l->utf8 || l->text.size == before) return;
+  // Bytes that continue a character begun before them are counted with the
+  // start of it: from the last byte before them that is no continuation
+  // byte, at most three back (a character begins there, whatever follows).
+  size_t from = before;
+  if (is_utf8_continuation(bytes[0]))
+    for (size_t k = before; k > 0 && before - k < kLongestUtf8 - 1;)
+      if (!is_utf8_continuation(l->text[--k])) {
+        from = k;
+        break;
+      }
+  const unsigned char* t = l->text.data;
+  l->uncounted += uncounted_bytes(t + from, l->text.size - from) - uncounted_bytes(t + from, before - from);
 }
 
-void text_erase_front(Lines* l, size_t n) {
-  if (l->utf8) l->continuations -= count_continuations(l->text.data, n);
+// Erases the first `n` bytes of the line's text; `columns`, when known,
+// the columns they take.
+void text_erase_front(Lines* l, size_t n, size_t columns = SIZE_MAX) {
+  if (l->utf8) {
+    // Where a character begins the counts add up; elsewhere (within
+    // malformed text) the rest is counted again.
+    if (l->uncounted == 0) {
+    } else if (n == l->text.size || !is_utf8_continuation(l->text[n]))
+      l->uncounted -= columns != SIZE_MAX ? n - columns : uncounted_bytes(l->text.data, n);
+    else
+      l->uncounted = uncounted_bytes(l->text.data + n, l->text.size - n);
+  }
   l->text.erase_front(n);
 }
 
@@ -210,7 +247,7 @@ void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
   if (l->align != 0 && l->width != 0 && l->marker_size == 0 && !l->started && n != 0) {
     // The line's columns (a no-break mark is one), in the room after its
     // indent.
-    size_t columns = (l->utf8 ? n - count_continuations(text, n) : n) + hyphen;
+    size_t columns = (l->utf8 ? utf8_columns(text, n) : n) + hyphen;
     size_t room = l->width > l->column ? l->width - l->column : 0;
     if (columns < room) l->align_spaces = l->align == 1 ? (room - columns) / 2 : room - columns;
   }
@@ -227,7 +264,7 @@ void reset_line(Lines* l) {
   l->breaks.clear();
   l->begun = false;
   l->no_break = false;
-  l->continuations = 0;
+  l->uncounted = 0;
   l->space = 0;
 }
 
@@ -241,18 +278,38 @@ void hand_on(Lines* l, size_t keep) {
   l->breaks.clear();
 }
 
+// Where a word longer than the room breaks, in its first `end` bytes that
+// fit (end < size): at the last place after a '/' but between two, or
+// before a '?', '&' or '#', that leaves more than slashes on the line; else
+// at `end`, or before the first of two slashes that `end` divides. So a
+// URL breaks between the names of its path and before its query and its
+// parts, and "//" stays whole.
+size_t word_break(const unsigned char* t, size_t end) {
+  size_t first = 0;  // its first byte that is no slash
+  while (first < end && t[first] == '/') ++first;
+  for (size_t at = end; at > first; --at) {
+    const unsigned char after = t[at];
+    if ((t[at - 1] == '/' && after != '/') || after == '?' || after == '&' || after == '#') return at;
+  }
+  return end > first && t[end - 1] == '/' && t[end] == '/' ? end - 1 : end;
+}
+
 // Breaks a line whose text is longer than the room: at the last break
-// opportunity that leaves a line which fits and is not empty, else where the
-// room ends. The rest begins the next line, under the text of this one.
+// opportunity that leaves a line which fits and is not empty (a space, a
+// soft hyphen, a zero-width space, or in UTF-8 a place between two
+// characters, may_break_between), else where a long word may break
+// (word_break). The rest begins the next line, under the text of this one.
 void break_line(Lines* l) {
   const size_t fits = l->limit;
   const unsigned char* t = l->text.data;
   const size_t size = l->text.size;
+  size_t end_columns;
+  const size_t end = bytes_within(*l, fits, &end_columns);  // t[0, end) fits, and end < size
   size_t cut = 0, next = 0;
   bool hyphen = false;
-  // The last space at or before column `fits`: the line ends before the
-  // spaces it belongs to.
-  for (size_t i = byte_of_column(*l, fits + 1); i-- > 0;) {
+  // The last space at or before `end`: the line ends before the spaces it
+  // belongs to.
+  for (size_t i = end < size ? end + 1 : size; i-- > 0;) {
     if (t[i] != ' ') continue;
     for (cut = i; cut > 0 && t[cut - 1] == ' ';) --cut;
     for (next = i + 1; next < size && t[next] == ' ';) ++next;
@@ -261,18 +318,30 @@ void break_line(Lines* l) {
   for (size_t i = l->breaks.size; i-- > 0;) {
     const Lines::Break b = l->breaks[i];
     if (b.at <= cut) break;
-    if (column_of_byte(*l, b.at) + b.hyphen > fits) continue;
+    // No break within a character's bytes (malformed text may hold one).
+    if (l->utf8 && b.at < size && is_utf8_continuation(t[b.at])) continue;
+    if (columns_before(*l, b.at) + b.hyphen > fits) continue;
     cut = next = b.at;
     hyphen = b.hyphen;
     break;
   }
-  if (cut == 0) cut = next = byte_of_column(*l, fits);
+  if (l->utf8 && l->uncounted != 0) {
+    const size_t at = last_break_between_characters(t, size, cut, end);
+    if (at > cut) {
+      cut = next = at;
+      hyphen = false;
+    }
+  }
+  if (cut == 0 && end < size) cut = next = word_break(t, end);
+  // The room is narrower than the first character (a wide one in one
+  // column): it goes on this line all the same.
+  if (cut == 0) cut = next = l->utf8 ? text_character(t, t + size).length : 1;
   // A piece of nothing but no-break spaces is no line, as a whole line of
   // them is none (end_line).
   size_t shown = cut;
   while (shown > 0 && (is_blank(t[shown - 1]) || t[shown - 1] == kNoBreakMark)) --shown;
   if (shown != 0 || hyphen) write_line(l, t, cut, hyphen);
-  text_erase_front(l, next);
+  text_erase_front(l, next, next == end ? end_columns : SIZE_MAX);
   size_t kept = 0;
   for (size_t i = 0; i < l->breaks.size; ++i) {
     const Lines::Break b = l->breaks[i];
@@ -331,6 +400,9 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   while (n > 0) {
     size_t part = l->limit + 1;
     if (part > n) part = n;
+    // A character's bytes go in together, so that its columns are counted
+    // once.
+    for (size_t k = 0; l->utf8 && k < kLongestUtf8 - 1 && part < n && is_utf8_continuation(bytes[part]); ++k) ++part;
     size_t before = l->text.size;
     text_append(l, bytes, part);
     if (l->text.size == before) return;  // no memory: the rest is lost, and lines_close tells

@@ -35,8 +35,8 @@ struct Lines {
   GrowArray<unsigned char>* memory = nullptr;
   unsigned width;       // lines are filled to this many columns; 0: not filled
   unsigned indent_cap;  // no line's text begins further in (half the width)
-  // --to=utf-8: a character's bytes past the first (0x80-0xBF) take no
-  // column. The signs a no-break space and a rule show as.
+  // --to=utf-8: a character takes the columns a terminal gives it
+  // (layout/unicode_text.h). The signs a no-break space and a rule show as.
   bool utf8 = false;
   unsigned char no_break_space[4] = {' '};
   unsigned char no_break_size = 1;
@@ -67,7 +67,7 @@ struct Lines {
   bool begun = false;    // it has text, or keeps white space (pre)
   bool started = false;  // its first part is written already (a long unfilled line)
   bool no_break = false;  // its text holds a kNoBreakMark
-  size_t continuations = 0;  // bytes of its text that take no column (utf8)
+  size_t uncounted = 0;   // bytes of its text beyond the columns they take (utf8)
   unsigned char space = 0;  // a space owed before the next word
 
   // Empty lines owed before the next line: those of br and pre, and one for
@@ -82,9 +82,12 @@ struct Lines {
 void lines_open(Lines* l, Appender* out, unsigned width, bool utf8, GrowArray<unsigned char>* memory = nullptr);
 
 // Bytes of a word, with kShortWord bytes readable at `bytes`: no break
-// opportunity inside them. A word longer than the room on a line is cut
-// where the room ends and goes on on the next line. Most words are short
-// and fit: they are one copy.
+// opportunity inside them, but, in UTF-8, between two characters where
+// may_break_between (layout/unicode_text.h) allows one (ideographs, kana).
+// A word longer than the room on a line breaks after the last '/' that
+// fits (not between two), or before a '?', '&' or '#', and where it has
+// none is cut where the room ends; it goes on on the next line. Most words
+// are short and fit: they are one copy.
 void put_long_word(Lines* l, const unsigned char* bytes, size_t n);
 inline void put_word(Lines* l, const unsigned char* bytes, size_t n) {
   size_t size = l->text.size + l->space + n;

@@ -2,8 +2,10 @@
 
 #include "bytes/ascii.h"
 #include "bytes/vec.h"
+#include "bytes/scan.h"
 #include "codepages/unicode.h"
 #include "layout/columns.h"
+#include "layout/unicode_text.h"
 #include "web/width.h"
 
 namespace {
@@ -48,9 +50,7 @@ void put_text(Measure* m, const unsigned char* p, size_t n) {
   if (lead != 0) m->pending = m->line != 0;
   if (lead == n) return;
   while (p[n - 1] == ' ') --n;
-  uint64_t columns = n - lead;
-  if (m->utf8)
-    for (size_t k = lead; k < n; ++k) columns -= is_utf8_continuation(p[k]);
+  const uint64_t columns = m->utf8 ? utf8_columns(p + lead, n - lead) : n - lead;
   m->line += columns + (m->pending ? 1 : 0);
   m->pending = n < size;
   wider(&m->w.narrowest, column(*m) + longest_word(p + lead, n - lead, m->utf8));
@@ -70,7 +70,7 @@ void put_glued(Measure* m, const unsigned char* bytes, size_t n) {
 }
 
 void put_pre_text(Measure* m, const unsigned char* bytes, size_t n) {
-  for (size_t k = 0; k < n; ++k) m->line = next_column(m->line, bytes[k], m->utf8);
+  m->line = columns_after(m->line, bytes, n, m->utf8);
   wider(&m->w.narrowest, column(*m) + m->line);
 }
 
@@ -90,11 +90,45 @@ void put_table(Measure* m, const Widths& inner) {
   wider(&m->w.narrowest, column(*m) + inner.narrowest);
 }
 
+namespace {
+
+// The columns of the longest stretch of UTF-8 text [p, p + n) that no
+// space and no place between characters where a line may break
+// (may_break_between) divides.
+uint64_t longest_unbroken(const unsigned char* p, size_t n) {
+  uint64_t longest = 0, stretch = 0;
+  BreakClass last = BreakClass::kNone;  // of the last character that is not kAttach
+  for (size_t i = 0; i < n;) {
+    if (p[i] == ' ') {
+      stretch = 0;
+      last = BreakClass::kNone;
+      ++i;
+      continue;
+    }
+    const TextCharacter c = text_character(p + i, p + n);
+    if (stretch != 0 && may_break_between(last, c.breaks)) stretch = 0;
+    stretch += c.columns;
+    if (c.breaks != BreakClass::kAttach) last = c.breaks;
+    if (stretch > longest) longest = stretch;
+    i += c.length;
+  }
+  return longest;
+}
+
+inline vec::Lanes looked_up_lanes(vec::Bytes v) { return vec::in_range(v, 0xCC, 0xFF); }
+inline bool is_looked_up(unsigned char c) { return c >= 0xCC; }
+
+}  // namespace
+
 // Most of a table's text is measured here: the spaces are found 16 bytes
 // at a time.
 uint64_t longest_word(const unsigned char* p, size_t n, bool utf8) {
   uint64_t longest = 0;
   if (utf8) {
+    // Characters from U+0300 up have columns of their own, and a line may
+    // break between some of them; below, each byte but a continuation byte
+    // is a column.
+    if (find_first(p, n, looked_up_lanes, is_looked_up) < n) return longest_unbroken(p, n);
     uint64_t word = 0;
     for (size_t i = 0; i < n; ++i) {
       if (p[i] == ' ') {

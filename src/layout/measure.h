@@ -19,7 +19,7 @@ struct Widths {
 };
 
 struct Measure {
-  bool utf8 = false;     // --to=utf-8: bytes past a character's first take no column
+  bool utf8 = false;     // --to=utf-8: characters take the columns a terminal gives them
   unsigned current = 0;  // the indent the lines would have now
   uint64_t indent = 0;   // the indent counted, from the content's own
   uint64_t marker = 0;   // the size of the marker the next line begins with
@@ -65,7 +65,8 @@ void put_rule(Measure* m);
 void put_table(Measure* m, const Widths& inner);
 
 // The columns of the longest word of [p, p + n), words being what lies
-// between spaces.
+// between spaces and, in UTF-8, between the characters where a line may
+// break (may_break_between in layout/unicode_text.h: ideographs, kana).
 uint64_t longest_word(const unsigned char* p, size_t n, bool utf8);
 
 #endif  // ZEB_LAYOUT_MEASURE_H_

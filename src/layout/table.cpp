@@ -57,18 +57,18 @@ size_t line_size(const CellLines& c, size_t k) { return c.starts[k + 1] - c.star
 // as spaces (a cell's lines stand side by side with others').
 void append_line(GrowArray<unsigned char>* out, size_t* columns, const CellLines& c, size_t k, bool utf8) {
   const unsigned char* p = c.bytes.data + c.starts[k];
-  const size_t n = line_size(c, k);
-  if (!utf8 && !std::memchr(p, '\t', n)) {
-    out->append(p, n);
-    *columns += n;
-    return;
-  }
+  size_t n = line_size(c, k);
   size_t column = 0;
-  for (size_t i = 0; i < n; ++i) {
-    size_t after = next_column(column, p[i], utf8);
-    if (p[i] == '\t') out->append_copies(' ', after - column);
-    else out->push_back(p[i]);
-    column = after;
+  for (;;) {
+    const void* tab = std::memchr(p, '\t', n);
+    const size_t run = tab ? static_cast<size_t>(static_cast<const unsigned char*>(tab) - p) : n;
+    out->append(p, run);
+    column += utf8 ? utf8_columns(p, run) : run;
+    if (!tab) break;
+    out->append_copies(' ', tab_stop_after(column) - column);
+    column = tab_stop_after(column);
+    p += run + 1;
+    n -= run + 1;
   }
   *columns += column;
 }

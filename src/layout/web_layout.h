@@ -22,9 +22,11 @@
 //   - Control bytes other than white space (DEL among them), which no
 //     console shows, are '?'.
 //   - Lines are filled to `width` columns (none: 0) and break at spaces,
-//     zero-width spaces and soft hyphens (which then show '-'); a word
-//     longer than the room is cut. No line's text begins further in than
-//     half the width (of 80 columns when none is given).
+//     zero-width spaces and soft hyphens (which then show '-'), and in
+//     UTF-8 between ideographs where layout/unicode_text.h allows; a word
+//     longer than the room breaks in its path (after a '/', before a '?',
+//     '&' or '#') or is cut (layout/lines.h). No line's text begins further
+//     in than half the width (of 80 columns when none is given).
 #ifndef ZEB_LAYOUT_WEB_LAYOUT_H_
 #define ZEB_LAYOUT_WEB_LAYOUT_H_
 
@@ -44,9 +46,10 @@ struct References {
 };
 
 // Writes the lines of `doc` to `out`, each ending in LF. `utf8`: the text
-// is UTF-8 (--to=utf-8), where a character's bytes past the first take no
-// column and a rule is U+2500; else a byte is a column and a rule byte
-// 0xC4, the horizontal line of code pages 437 and 850. False when memory
+// is UTF-8 (--to=utf-8), where a character takes the columns a terminal
+// gives it (layout/unicode_text.h) and a rule is U+2500; else a byte is a
+// column and a rule byte 0xC4, the horizontal line of code pages 437 and
+// 850. False when memory
 // ran out on the way: the lines written are then incomplete. The memory of
 // what the layout has passed goes back on the way (document_passed): the
 // document is not read again.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/unicode_text.h"
 #include "markup/web_reader.h"
 #include "streams/appender.h"
 #include "streams/test_support.h"
@@ -321,8 +322,9 @@ TEST(WebLayout, DeepAndLongPagesInLinearTime) {
   EXPECT_EQ(text.size(), (50u << 20) + 1);
 }
 
-// In UTF-8 a character is one column, whatever its bytes: lines are filled,
-// words cut and columns aligned by characters, never inside one.
+// In UTF-8 a character of Latin script is one column, whatever its bytes:
+// lines are filled, words cut and columns aligned by characters, never
+// inside one.
 TEST(WebLayout, Utf8CountsCharacters) {
   const std::string e = "\xC3\xA9";  // é
   EXPECT_EQ(lay_out_utf8("caf" + e + " caf" + e + " caf" + e, 10), "caf" + e + " caf" + e + "\ncaf" + e + "\n");
@@ -332,6 +334,143 @@ TEST(WebLayout, Utf8CountsCharacters) {
   for (int i = 0; i < 10; ++i) rule += "\xE2\x94\x80";  // U+2500
   EXPECT_EQ(lay_out_utf8("a&nbsp;b<hr>", 10), "a\xC2\xA0" "b\n\n" + rule + "\n");
   EXPECT_EQ(lay_out_utf8("<table><tr><td>" + e + e + "<td>x<tr><td>ab<td>y</table>", 80), e + e + "  x\nab  y\n");
+}
+
+void check_utf8(const std::vector<Case>& cases) {
+  for (const Case& c : cases)
+    EXPECT_EQ(lay_out_utf8(c.page, c.width), c.text) << c.what << "\n  page: " << show_bytes(c.page);
+}
+
+std::string times(int n, const std::string& s) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// In UTF-8 a character takes the columns a terminal gives it: two for a
+// wide one (ideographs, kana, hangul, fullwidth forms, emoji), none for a
+// combining mark or a zero-width character. Lines are filled, indented,
+// centred and aligned in tables by those columns.
+TEST(WebLayout, Utf8ColumnsAsTerminalsShowThem) {
+  const std::string acute = "e\xCC\x81";  // e and a combining acute accent
+  check_utf8({
+      {"ideographs fill a line two columns each", "<p>一二三四五六七八九十一二", "一二三四五\n六七八九十\n一二\n", 10},
+      {"a wide character that would pass the width goes on the next line", "<p>一二三四五六", "一二三四五\n六\n", 11},
+      {"after letters", "<p>ab一二三四五", "ab一二三四\n五\n", 10},
+      {"combining accents take no column", "<p>" + times(12, "e&#x301;"), times(10, acute) + "\n" + times(2, acute) + "\n", 10},
+      {"emoji take two", "<p>" + times(6, "&#x1F600;"), times(5, "\xF0\x9F\x98\x80") + "\n\xF0\x9F\x98\x80\n", 10},
+      {"zero-width characters take none", "<p>aaaaa&#x2060;aaaaa&#x200C; b",
+       "aaaaa\xE2\x81\xA0" "aaaaa\xE2\x80\x8C\nb\n", 10},
+      {"centred by columns", "<center>中文</center>", "        中文\n", 20},
+      {"right-aligned by columns", "<p align=right>中文</p>", std::string(16, ' ') + "中文\n", 20},
+      {"at an indent", "<blockquote>一二三四五六七八九十</blockquote>", "    一二三四五六七八\n    九十\n", 20},
+      {"in a list item", "<ul><li>一二三四五六七八九十</ul>", "  * 一二三四五六七八\n    九十\n", 20},
+      {"a run without a place to break is cut at the width", "<p>。。。。。。", "。。。。。\n。\n", 10},
+      {"no line is filled under width 0", "<p>" + times(50, "中") + " " + times(50, "文"), times(50, "中") + " " + times(50, "文") + "\n", 0},
+      {"a table's cells are padded by columns",
+       "<table><tr><td>中文<td>x<tr><td>abc<td>y<tr><td>e&#x301;<td>z</table>", "中文  x\nabc   y\n" + acute + "     z\n", 80},
+      {"under width 0 too", "<table><tr><td>中文<td>x<tr><td>abc<td>y<tr><td>e&#x301;<td>z</table>",
+       "中文  x\nabc   y\n" + acute + "     z\n", 0},
+      {"a column of Chinese text is as wide as its widest line, and wraps between its characters",
+       "<table><tr><td>名前<td>これは長い説明の文章です。とても長いです。</table>",
+       "名前  これは長い説明の文\n      章です。とても長い\n      です。\n", 24},
+  });
+}
+
+// Chinese and Japanese have no spaces between words: a line breaks between
+// two of their characters, but never before closing punctuation or small
+// kana, nor after opening punctuation.
+TEST(WebLayout, Utf8LinesBreakBetweenIdeographs) {
+  check_utf8({
+      {"no line begins with a full stop", "<p>一二三四五。六七", "一二三四\n五。六七\n", 10},
+      {"nor with a comma", "<p>一二三四五、六七", "一二三四\n五、六七\n", 10},
+      {"nor with a closing bracket", "<p>「一二三四」五", "「一二三\n四」五\n", 10},
+      {"no line ends with an opening bracket", "<p>一二三四「五六」", "一二三四\n「五六」\n", 10},
+      {"a line may end after a full stop", "<p>一二三四。五六", "一二三四。\n五六\n", 10},
+      {"small kana stay with the kana before them", "<p>アイウエオァ", "アイウエ\nオァ\n", 10},
+      {"so does the prolonged sound mark", "<p>コンピューター", "コンピュー\nター\n", 10},
+      {"Korean breaks at its spaces and between its syllables", "<p>한국어 텍스트입니다", "한국어 텍\n스트입니다\n", 10},
+      {"a space is a place to break as well", "<p>一二 三四五六", "一二 三四\n五六\n", 10},
+      {"not at a no-break space", "<p>一二三四&nbsp;五六", "一二三\n四\xC2\xA0五六\n", 10},
+      {"letters stay with the ideographs they touch", "<p>一二三Linux四", "一二\n三Linux四\n", 10},
+  });
+}
+
+// A word longer than the room on a line (a URL, a path) breaks after the
+// last '/' that fits, not between two, or before a '?', '&' or '#'; only
+// where it has none is it cut at the width. Every line stays within it.
+TEST(WebLayout, LongWordsBreakInTheirPaths) {
+  const std::string url = "https://example.com/a/very/long/path/name.html?x=1&amp;y=2#frag";
+  const std::vector<Case> cases = {
+      {"a URL at 10 columns", "<p>see " + url,
+       "see\nhttps://\nexample.co\nm/a/very/\nlong/path/\nname.html\n?x=1&y=2\n#frag\n", 10},
+      {"at 20", "<p>see " + url, "see\nhttps://example.com/\na/very/long/path/\nname.html?x=1&y=2\n#frag\n", 20},
+      {"at 30", "<p>see " + url, "see\nhttps://example.com/a/very/\nlong/path/name.html?x=1&y=2\n#frag\n", 30},
+      {"a path from its root", "<p>/usr/share/doc/packages/averylongname",
+       "/usr/\nshare/doc/\npackages/\naverylongn\name\n", 10},
+      {"two slashes stay together", "<p>aaaaaaaaa//bbbbbbbbb", "aaaaaaaaa\n//bbbbbbbb\nb\n", 10},
+      {"a soft hyphen that fits comes first", "<p>ab&shy;cdef/ghijklmn", "ab-\ncdef/\nghijklmn\n", 10},
+      {"a URL in a table laid out row by row", "<table><tr><td>" + url + "<td>x</table>",
+       "https://example.com/\na/very/long/path/\nname.html?x=1&y=2\n#frag\nx\n", 20},
+      {"nothing breaks under width 0", "<p>see " + url, "see https://example.com/a/very/long/path/name.html?x=1&y=2#frag\n", 0},
+  };
+  check(cases);
+  check_utf8(cases);
+}
+
+// Pages of ideographs, punctuation, words, paths, marks and emoji, with
+// markup and spaces between them, laid out at many widths: no line takes
+// more columns than the width, and every character is there, in order.
+// Read as UTF-8 and as bytes (where a character may be cut short).
+TEST(WebLayout, EveryLineFitsAndNothingIsLost) {
+  const std::vector<std::string> pieces = {
+      "中", "文", "字", "。", "、", "「", "」", "（", "）", "ア", "ー", "ッ", "한", "국", "😀", "e\xCC\x81", "\xE2\x80\x8C",
+      "word", "a", "https://example.com/", "path/", "name?x=1", "&amp;y", "#f", "//", "/", "Linux", ",", "!",
+      " ", " ", " ", "&nbsp;", "&shy;", "&#x200B;", "<b>", "</b>", "<wbr>", "\xE4\xB8", "\x80"};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  // What shows of a text, but for what a line break may take or add:
+  // spaces, no-break spaces and the hyphens of soft hyphens.
+  auto shown = [](const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ' || text[i] == '\n' || text[i] == '-') continue;
+      if (text.compare(i, 2, "\xC2\xA0") == 0) {
+        ++i;
+        continue;
+      }
+      out += text[i];
+    }
+    return out;
+  };
+  for (int page = 0; page < 200; ++page) {
+    std::string html = "<p>", text;
+    const bool raw = page % 2 == 1;
+    for (int k = 0; k < 60; ++k) {
+      const std::string& p = pieces[next() % (raw ? pieces.size() : pieces.size() - 2)];
+      html += p;
+      if (p[0] == '<' || p == "&shy;" || p == "&#x200B;" || p == "&nbsp;") continue;
+      text += p == "&amp;y" ? "&y" : p;
+    }
+    for (unsigned width : {10u, 13u, 21u, 40u}) {
+      const std::string out = run_pass_in_memory(html, [width, raw](Stream* in, Stream* out) {
+        Document doc;
+        read_web_document(in, TextForm{437, raw ? Encoding::kRaw : Encoding::kUtf8, true}, false, &doc);
+        Appender a;
+        appender_open(&a, out);
+        lay_out_web(&doc, &a, width, true);
+        appender_close(&a);
+        document_release(&doc);
+      });
+      for (size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        EXPECT_LE(utf8_columns(reinterpret_cast<const unsigned char*>(line.data()), line.size()), width)
+            << show_bytes(line) << "\n  page: " << show_bytes(html);
+      }
+      EXPECT_EQ(shown(out), shown(text)) << "width " << width << "\n  page: " << show_bytes(html);
+    }
+  }
 }
 
 // Tables nested 10,000 deep, 100,000 rows, 10,000 columns and cells
