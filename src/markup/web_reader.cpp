@@ -14,6 +14,7 @@
 #include "codepages/windows_1252.h"
 #include "encoding/utf8.h"
 #include "entities/web_reference.h"
+#include "markup/url_file_name.h"
 #include "streams/whole_input.h"
 #include "web/elements.h"
 #include "web/main_content.h"
@@ -229,6 +230,8 @@ struct Reader {
   bool option_open = false;
   GrowArray<unsigned char> option_text;
   GrowArray<Option> options;
+  // An image's src, and the name it shows, kept from one image to the next.
+  GrowArray<unsigned char> image_url, image_text;
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -334,6 +337,74 @@ void put_text(Reader& r, const unsigned char* p, const unsigned char* end, Refer
     }
     if (from_page) whole_input_passed(r.in, p);
   }
+}
+
+// The bytes of a character as the document's text holds it, added to `out`.
+void add_character(const Reader& r, uint32_t code_point, GrowArray<unsigned char>* out) {
+  Character c = character_of(r, code_point);
+  if (c.shown == Shown::kBytes || c.shown == Shown::kNoBreakSpace) out->append(c.spelling.bytes, c.spelling.size);
+}
+
+// An image without alt text, shown as "[" the file name of its src "]"
+// where it is all that a link or a table cell holds (builder_image_name).
+// The src is read as a URL: its references decoded first, then its
+// percent-escapes, whose bytes are UTF-8, as a browser takes them. In a
+// page read as it is (no encoding), the bytes from 0x80 up stay as they
+// are, as in its text.
+void put_image_name(Reader& r, Span src) {
+  if (!src.begin || !builder_names_images(&r.builder)) return;
+  GrowArray<unsigned char>& url = r.image_url;
+  url.clear();
+  for (const unsigned char* p = src.begin; p < src.end;) {
+    if (*p == '&') {
+      WebReference ref = read_web_reference(p, src.end, true);
+      if (ref.length != 0) {
+        for (size_t i = 0; i < ref.count; ++i) {
+          if (!r.decoding) {
+            add_character(r, ref.code_points[i], &url);
+            continue;
+          }
+          unsigned char bytes[kLongestUtf8];
+          url.append(bytes, utf8_encode(ref.code_points[i], bytes));
+        }
+        p += ref.length;
+        continue;
+      }
+    }
+    if (*p >= 0x80 && r.form.encoding == Encoding::kWindows1252) {
+      unsigned char bytes[kLongestUtf8];
+      url.append(bytes, utf8_encode(windows_1252_code_point(*p), bytes));
+    } else {
+      url.push_back(*p);
+    }
+    ++p;
+  }
+  if (url.failed) {
+    r.doc->failed = true;
+    return;
+  }
+  FileName name = url_file_name(url.data, url.size);
+  if (name.size == 0) return;
+  GrowArray<unsigned char>& text = r.image_text;
+  text.clear();
+  text.push_back('[');
+  const unsigned char* p = url.data + name.from;
+  const unsigned char* const end = p + name.size;
+  while (p < end) {
+    if (*p < 0x80 || !r.decoding) {
+      text.push_back(*p++);
+      continue;
+    }
+    Utf8Character c = decode_utf8(p, end);
+    add_character(r, c.code_point, &text);
+    p += c.length;
+  }
+  text.push_back(']');
+  if (text.failed) {
+    r.doc->failed = true;
+    return;
+  }
+  builder_image_name(&r.builder, text.data, text.size);
 }
 
 // --- Markup ----------------------------------------------------------------
@@ -551,7 +622,10 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   } else {
     if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
     inline_marks(r, name, name_end, true);
-    if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
+    if (name_end - name == 1 && (*name | 0x20) == 'a') {
+      builder_close_link(&r.builder);
+      if (r.main) builder_link(&r.builder, false);
+    }
   }
   return gt + 1;
 }
@@ -705,10 +779,12 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   }
   StartTag t;
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
+  // An a with an href is a link, whose images may show their names.
+  const bool is_a = tag < 0 && n == 1 && (*name | 0x20) == 'a';
   // Most tags have no attribute the document needs: theirs are only read
   // past.
   uint8_t hide = 0;
-  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh) {
+  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh && !is_a) {
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
       take_shown(n, v, &t, &hide);
     });
@@ -721,13 +797,13 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     t.hidden = hide != 0;
     return take_start_tag_content(r, t, name, name_end, gt);
   }
-  Span href, alt;
+  Span href, alt, src;
   int64_t colspan = -1, rowspan = -1;
   char type = 0;
   bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
     take_shown(n, v, &t, &hide);
-    if (!href.begin && (r.links || r.main) && is_named(n, "HREF", 4)) href = v;
+    if (!href.begin && (r.links || r.main || is_a) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
       if (is_named(n, "ROLE", 4) && !role_seen) {
@@ -736,6 +812,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
       }
     }
     if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
+    if (tag == kImg && !src.begin && is_named(n, "SRC", 3)) src = v;
     if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
       if (!t.has_number) t.has_number = read_integer(v, &t.number);
     if (tag == kOl && is_named(n, "REVERSED", 8)) t.reversed = true;
@@ -754,10 +831,16 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   if (href.begin && r.links && put_link(&r.doc->links, href) && r.main)
     r.doc->link_tokens.push_back(static_cast<uint32_t>(r.doc->tape.size));
   // A link's text is told apart for --main: a block of links is the site's.
-  if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
+  if (r.main && is_a) builder_link(&r.builder, href.begin != nullptr);
   if (tag < 0) {
     inline_start(r, name, name_end, hide != 0);
     inline_marks(r, name, name_end, false);
+    if (is_a) {
+      // An a ends the one open, as browsers end it; a hidden link holds no
+      // image that shows.
+      builder_close_link(&r.builder);
+      if (href.begin && r.hidden_depth == 0) builder_open_link(&r.builder);
+    }
     return gt + 1;
   }
   if (colspan >= 0) t.colspan = colspan_of(colspan);
@@ -765,8 +848,13 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   if (tag == kImg) {
     // An image that a page hides from screen readers is still what the
     // page shows (a formula's picture, where its markup is hidden): its
-    // text stays.
-    if (!(hide & kShownNowhere) && r.hidden_depth == 0) put_text(r, alt.begin, alt.end, References::kAttribute);
+    // text stays. One without alt text shows its name where it is all that
+    // its link or cell holds, unless it is hidden in any way: an image that
+    // a page hides from screen readers says nothing that the page needs.
+    if (!(hide & kShownNowhere) && r.hidden_depth == 0) {
+      if (alt.begin) put_text(r, alt.begin, alt.end, References::kAttribute);
+      else if (hide == 0 && !r.in_select) put_image_name(r, src);
+    }
     return gt + 1;
   }
   t.hidden = hide != 0;
@@ -900,5 +988,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
   end_select(r);
   r.option_text.release();
   r.options.release();
+  r.image_url.release();
+  r.image_text.release();
   return builder_close(&r.builder);
 }
