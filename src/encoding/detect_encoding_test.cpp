@@ -123,6 +123,23 @@ TEST(DetectEncoding, OneByteOfAUtf16MarkIsNoMark) {
   for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
 }
 
+// The prescan reads past a tag's name to its first white space or '>': a
+// meta right after a tag without attributes, or an end tag, is seen.
+TEST(DetectEncoding, MetaRightAfterATagWithoutAttributes) {
+  struct Case {
+    const char* what;
+    std::string page;
+    Encoding encoding;
+  } const cases[] = {
+      {"after a start tag", "<p><meta charset=\"windows-1252\"><p>Caf\xC3\xA9", kW1252},
+      {"after an end tag", "</b><meta charset=latin1>Caf\xC3\xA9", kW1252},
+      {"after a tag that ends with '/'", "<br/><meta charset=latin1>Caf\xC3\xA9", kW1252},
+      {"after several", "<html><head><title>t</title><meta charset=latin1>\xC3\xA9", kW1252},
+      {"a meta inside a tag's attribute value is none", "<p title=\"<meta charset=latin1>\">\xC3\xA9", kUtf8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
+}
+
 // When no <meta> tells, an XML declaration that opens the page may; and an
 // XML declaration in UTF-16 tells before anything else.
 TEST(DetectEncoding, XmlDeclaration) {
