@@ -58,6 +58,9 @@ const Page kPages[] = {
     {"ReversedList", "<ol reversed><li>three<li>two<ol><li>a<li>b</ol><li>one</ol>"},
     {"References", "<p>&amp; &eacute; &#8212; &nbsp;and caf&eacute;&nbsp;au&nbsp;lait"},
     {"LinkWithHref", "<p>see <a href=\"page.html\">the other page</a> and <a href=x.html>x</a>."},
+    {"ImagesShownByName",
+     "<table><tr><td><a href=\"/\"><img src=\"img/logo.png?v=2\"></a><td>x<img src=b.png> "
+     "<a href=y><img src='caf&eacute;%20au%20lait.gif'></a></table>"},
 };
 
 // The options of each run: the width and the output's encoding. The code

@@ -100,6 +100,46 @@ TEST(DetectEncoding, Auto) {
   for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
 }
 
+// A UTF-16 byte order mark is both of its bytes: 0xFE or 0xFF alone, or
+// with any other byte after it, opens no UTF-16 page, whose bytes zeb would
+// leave as they are. The page is then read as any other. (The test's pages
+// have 0xFF bytes after their end, where a check that read past a page of
+// one byte would find a partner.)
+TEST(DetectEncoding, OneByteOfAUtf16MarkIsNoMark) {
+  struct Case {
+    const char* what;
+    std::string page;
+    Encoding encoding;
+  } const cases[] = {
+      {"0xFE alone", "\xFE", kW1252},
+      {"0xFF alone", "\xFF", kW1252},
+      {"0xFE before text", "\xFE<p>text", kW1252},
+      {"0xFF before text", "\xFF<p>text", kW1252},
+      {"0xFE twice", "\xFE\xFE<p>", kW1252},
+      {"0xFF twice", "\xFF\xFF<p>", kW1252},
+      {"then a meta tells", "\xFF<meta charset=utf-8><p>Caf\xC3\xA9", kUtf8},
+      {"the mark after the first byte", " \xFF\xFE<p>", kW1252},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
+}
+
+// The prescan reads past a tag's name to its first white space or '>': a
+// meta right after a tag without attributes, or an end tag, is seen.
+TEST(DetectEncoding, MetaRightAfterATagWithoutAttributes) {
+  struct Case {
+    const char* what;
+    std::string page;
+    Encoding encoding;
+  } const cases[] = {
+      {"after a start tag", "<p><meta charset=\"windows-1252\"><p>Caf\xC3\xA9", kW1252},
+      {"after an end tag", "</b><meta charset=latin1>Caf\xC3\xA9", kW1252},
+      {"after a tag that ends with '/'", "<br/><meta charset=latin1>Caf\xC3\xA9", kW1252},
+      {"after several", "<html><head><title>t</title><meta charset=latin1>\xC3\xA9", kW1252},
+      {"a meta inside a tag's attribute value is none", "<p title=\"<meta charset=latin1>\">\xC3\xA9", kUtf8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.encoding, detect(c.page)) << c.what;
+}
+
 // When no <meta> tells, an XML declaration that opens the page may; and an
 // XML declaration in UTF-16 tells before anything else.
 TEST(DetectEncoding, XmlDeclaration) {

@@ -119,6 +119,32 @@ TEST(TrimLineEnds, Utf8PiecesEndWithWholeCharacters) {
   EXPECT_EQ(text.find('\n'), kLinePiece);
 }
 
+// Where exactly the cut of a UTF-8 line goes when a character straddles
+// it. The passes look at 64-byte blocks of the input: a line after "abcd\n"
+// reaches its kLinePiece-th byte two bytes into a block (byte 10242 of the
+// input), so the cut falls inside a character that starts at the block's
+// first or second byte. The cut moves back to where the character starts
+// when that stays in the block, after its first byte; a character that
+// starts the block is kept whole in the piece instead, which is then up to
+// 3 bytes longer.
+TEST(TrimLineEnds, Utf8CutNearTheStartOfABlock) {
+  const std::string euro = "\xE2\x82\xAC", e_acute = "\xC3\xA9", emoji = "\xF0\x9F\x98\x80";
+  const std::string first = "abcd\n";  // the line to cut begins at byte 5
+  const std::string tail = std::string(20, 'y') + "\n";
+  static_assert(kLinePiece == 10237);
+  check_cases(trim_utf8_line_ends, {
+      {"a character that starts one byte into the block begins the next piece",
+       first + xs(10236) + euro + tail, first + xs(10236) + "\n" + euro + tail},
+      {"so does one of two bytes", first + xs(10236) + e_acute + tail, first + xs(10236) + "\n" + e_acute + tail},
+      {"and one of four", first + xs(10236) + emoji + tail, first + xs(10236) + "\n" + emoji + tail},
+      {"a character that starts the block stays in the piece", first + xs(10235) + euro + tail,
+       first + xs(10235) + euro + "\n" + tail},
+      {"of four bytes too", first + xs(10235) + emoji + tail, first + xs(10235) + emoji + "\n" + tail},
+      {"a cut at the start of a character stays", first + xs(10237) + euro + tail,
+       first + xs(10237) + "\n" + euro + tail},
+  });
+}
+
 TEST(DropLeadingBreaks, Cases) {
   check_cases(drop_leading_breaks, {
       {"worked example", "\n\na\n\n\n\nb\n", "a\n\n\n\nb\n"},

@@ -631,14 +631,30 @@ uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
       break;
     case TokenKind::kText: {
       // Text tokens in a row (a link's text and the text around it) are
-      // one run of text, as they lie one after another.
+      // one run of text, as they lie one after another; so are those that
+      // an image's name that shows nothing parts, as if the image were not
+      // there.
       uint64_t size = t.size;
       uint32_t next = at + 1;
-      while (next < d.tape.size && d.tape[next].kind == TokenKind::kText) size += d.tape[next++].size;
+      for (; next < d.tape.size; ++next) {
+        const Token& n = d.tape[next];
+        if (n.kind == TokenKind::kText) size += n.size;
+        else if (n.kind != TokenKind::kUnshownName) break;
+      }
       if (text_shown(w)) lay_out_text(w, bytes + w.text_at, static_cast<size_t>(size));
       w.text_at += size;
       return next;
     }
+    case TokenKind::kImageName:
+      if (text_shown(w)) {
+        ImageName name = image_name(d, t);
+        lay_out_text(w, name.bytes, name.size);
+        // The stops kept are of the document's text, not of the name.
+        w.stops_base = nullptr;
+      }
+      break;
+    case TokenKind::kUnshownName:
+      break;
     case TokenKind::kNoBreakSpace:
       if (!text_shown(w)) {
       } else if (w.pre) {

@@ -145,6 +145,84 @@ TEST(WebLayout, FormControls) {
   });
 }
 
+// An image without alt text shows "[" its file name "]" where it is all
+// that a link (an a with an href) or a table cell holds, and nothing
+// elsewhere; alt text, even empty, is what an image shows.
+TEST(WebLayout, ImagesWithoutAltShowTheirNameAloneInALinkOrCell) {
+  check({
+      {"all a link holds: its file name", "<a href=\"/\"><img src=\"img/logo.png?v=2\"></a> Home", "[logo] Home\n"},
+      {"a link with text after it, or before", "<a href=/><img src=a.png> Home</a>|<a href=/>Home <img src=a.png></a>",
+       "Home|Home\n"},
+      {"nor with an image's alt text", "<a href=x><img src=a.png><img src=b.png alt=B></a>", "B\n"},
+      {"alt text, even empty, is what an image shows",
+       "<a href=x><img src=a.png alt=\"\"></a>|<a href=x><img src=a.png alt=Logo></a>", "|Logo\n"},
+      {"an empty alt is no text: the other image is alone", "<a href=x><img src=a.png alt=\"\"><img src=b.png></a>",
+       "[b]\n"},
+      {"an a without an href is no link", "<a name=top><img src=a.png></a>x", "x\n"},
+      {"an empty href is one", "<a href=\"\"><img src=a.png></a>", "[a]\n"},
+      {"nowhere else", "<p><img src=a.png> text <b><img src=b.png></b>", "text\n"},
+      {"several images together: each its name, the space between kept",
+       "<a href=x><img src=a.png> <img src=b.gif></a>|<a href=x><img src=a.png><img src=b.gif></a>", "[a] [b]|[a][b]\n"},
+      {"white space and no-break spaces around are no text", "<a href=x>\n <img src=a.png>&nbsp; </a>|", "[a]  |\n"},
+      {"text inside it that is hidden is none either",
+       "<a href=x><img src=a.png><span hidden>Home</span></a>|<a href=x><img src=b.png><div style=display:none>Home"
+       "</div></a>",
+       "[a]|[b]\n"},
+      {"images hidden stay hidden",
+       "<a href=x><img src=a.png hidden></a>|<a href=x><img src=b.png style=\"display: none\"></a>|"
+       "<a href=x><img src=c.png aria-hidden=true></a>|<a href=x hidden><img src=d.png></a>|"
+       "<a href=x aria-hidden=true><img src=e.png></a>|<span hidden><a href=x><img src=f.png></a></span>|",
+       "||||||\n"},
+      {"a new link ends the one open", "<a href=x><img src=a.png><a href=y>Next</a>", "[a]Next\n"},
+      {"the name as the link's text, in a line and in pre", "<p>Go <a href=/>home<img src=h.png></a> or <a href=/>"
+       "<img src=h.png></a>.<pre>a<a href=x><img src=q.png></a>b</pre>",
+       "Go home or [h].\n\na[q]b\n"},
+      {"a name fills a line as a word does", "<p>aaaa bbbb <a href=x><img src=cccc.png></a>", "aaaa bbbb\n[cccc]\n",
+       10},
+  });
+}
+
+TEST(WebLayout, ImagesWithoutAltInTableCells) {
+  check({
+      {"all a cell holds, in td and th", "<table><tr><th><img src=h.png><td><img src=icons/flag.gif><td>x"
+       "<tr><td>1<td>2<td>3</table>",
+       "[h]  [flag]  x\n1    2       3\n"},
+      {"inside blocks of the cell", "<table><tr><td><div><p><img src=a.png></p></div><td>b</table>", "[a]  b\n"},
+      {"a cell with other text", "<table><tr><td>x<img src=b.png><td><img src=c.png>y</table>", "x  y\n"},
+      {"text of a cell hidden", "<table><tr><td><img src=a.png><div hidden>x</div><td>b</table>", "[a]  b\n"},
+      {"a link alone in a cell with text", "<table><tr><td><a href=x><img src=a.png></a> Home<td>b</table>",
+       "[a] Home  b\n"},
+      {"a link with text in a cell", "<table><tr><td><a href=x>Home <img src=a.png></a><td>b</table>", "Home  b\n"},
+      {"a link the page leaves open ends with its cell",
+       "<table><tr><td>See <a href=x><img src=a.png><td>text</table>", "See [a]  text\n"},
+      {"the innermost cell counts", "<table><tr><td>outer<table><tr><td><img src=in.png><td>x</table></table>",
+       "outer\n\n[in]  x\n"},
+      {"a name waits for its cell when its link holds other text",
+       "<a href=x>Menu<table><tr><td><img src=a.png></a><td>b</table>", "Menu\n\n[a]  b\n"},
+      {"links after one that was settled",
+       "<table><tr><td><a href=x><img src=a.png></a>text<a href=y><img src=b.png></a></table>", "[a]text[b]\n"},
+      {"an image that shows nothing leaves the text as it was: CR and LF around it are one line end",
+       "<table><tr><td><pre>a\r<img src=b.png>\nb</pre></table>", "a\nb\n"},
+  });
+}
+
+// The name is the last segment of the src's path, without query, fragment
+// and extension, its references and percent-escapes decoded.
+TEST(WebLayout, ImageNamesFromTheirSource) {
+  check({
+      {"a path that ends in '/'", "<a href=x><img src=\"photos/2024/\"></a>", "[2024]\n"},
+      {"references and percent-escapes", "<a href=x><img src=\"caf&eacute;%20au%20lait.jpg#top\"></a>",
+       "[caf\x82 au lait]\n"},
+      {"UTF-8 escapes are characters", "<a href=x><img src=\"caf%C3%A9.png\"></a>", "[caf\x82]\n"},
+      {"a data URL, no src or an empty one: nothing",
+       "<a href=x><img src=\"data:image/png;base64,iVBO\"></a>|<a href=x><img></a>|<a href=x><img src=\"\"></a>|",
+       "|||\n"},
+      {"the first src counts", "<a href=x><img src=a.png src=b.png></a>", "[a]\n"},
+  });
+  EXPECT_EQ(lay_out_utf8("<a href=x><img src=\"caf%C3%A9.png\"></a> <a href=x><img src=\"%E2%82%AC.png\"></a>", 80),
+            "[caf\xC3\xA9] [\xE2\x82\xAC]\n");
+}
+
 // center, and align=center or right on a paragraph, a div, a heading or a
 // caption, centre or right-align their lines within the width; without a
 // width nothing moves.
@@ -320,6 +398,41 @@ TEST(WebLayout, DeepAndLongPagesInLinearTime) {
   std::string pre = "<pre>" + std::string(50 << 20, 'p') + "\n\n" + "</pre>";
   text = lay_out(pre);
   EXPECT_EQ(text.size(), (50u << 20) + 1);
+}
+
+// Images named in nested cells inside one link, each cell settled as it
+// ends while the link waits, and links and names in a row: the text is
+// complete, and 40 times the cells take about 40 times the time (one walk
+// back over the names still waiting at each cell would make it 1,600).
+TEST(WebLayout, ImageNamesInLinearTime) {
+  auto nested = [](size_t cells) {
+    std::string p = "<a href=y>";
+    for (size_t i = 0; i < cells; ++i) p += "<table><tr><td>x<img src=a.png>";
+    for (size_t i = 0; i < cells; ++i) p += "</table>";
+    return p + "</a>";
+  };
+  auto seconds = [](const std::string& p) {
+    auto best = std::chrono::duration<double>::max();
+    for (int run = 0; run < 3; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      lay_out(p, 0);
+      best = std::min<std::chrono::duration<double>>(best, std::chrono::steady_clock::now() - start);
+    }
+    return best.count();
+  };
+  constexpr size_t kCells = 200000;
+  const std::string large = nested(kCells);
+  std::string text = lay_out(large, 0);
+  EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), 'x')), kCells);
+  EXPECT_EQ(text.find('['), std::string::npos);
+  double ratio = seconds(large) / seconds(nested(kCells / 40));
+  EXPECT_LT(ratio, 200.0) << "200,000 nested cells took " << ratio << " times the time of 5,000";
+
+  std::string links;
+  for (size_t i = 0; i < kCells; ++i) links += "<a href=x><img src=a.png></a><a href=y>y<img src=b.png>";
+  text = lay_out(links, 0);
+  EXPECT_EQ(text.size(), kCells * 4 + 1);
+  EXPECT_EQ(text.substr(0, 8), "[a]y[a]y");
 }
 
 // In UTF-8 a character of Latin script is one column, whatever its bytes:

@@ -16,6 +16,7 @@
 #include "codepages/windows_1252.h"
 #include "encoding/utf8.h"
 #include "entities/web_reference.h"
+#include "markup/url_file_name.h"
 #include "streams/whole_input.h"
 #include "web/elements.h"
 #include "web/main_content.h"
@@ -312,8 +313,6 @@ struct Reader {
   bool links;
   bool main;  // --main: what the page's blocks say of themselves, and its links' text
   bool refs;  // --refs: each link's href, and where its text ends
-  // The link whose text is being read (its index in doc->refs, plus one), or 0.
-  uint32_t open_link = 0;
   RefIndex ref_index;
   // An element the document does not hold (span, font, MathML's annotation
   // ...) whose content browsers hide: its name (its first bytes, lower
@@ -334,6 +333,8 @@ struct Reader {
   bool option_open = false;
   GrowArray<unsigned char> option_text;
   GrowArray<Option> options;
+  // An image's src, and the name it shows, kept from one image to the next.
+  GrowArray<unsigned char> image_url, image_text;
   WholeInput* in;
   PaddedBytes page;
   const unsigned char* end;  // of the page
@@ -441,6 +442,74 @@ void put_text(Reader& r, const unsigned char* p, const unsigned char* end, Refer
   }
 }
 
+// The bytes of a character as the document's text holds it, added to `out`.
+void add_character(const Reader& r, uint32_t code_point, GrowArray<unsigned char>* out) {
+  Character c = character_of(r, code_point);
+  if (c.shown == Shown::kBytes || c.shown == Shown::kNoBreakSpace) out->append(c.spelling.bytes, c.spelling.size);
+}
+
+// An image without alt text, shown as "[" the file name of its src "]"
+// where it is all that a link or a table cell holds (builder_image_name).
+// The src is read as a URL: its references decoded first, then its
+// percent-escapes, whose bytes are UTF-8, as a browser takes them. In a
+// page read as it is (no encoding), the bytes from 0x80 up stay as they
+// are, as in its text.
+void put_image_name(Reader& r, Span src) {
+  if (!src.begin || !builder_names_images(&r.builder)) return;
+  GrowArray<unsigned char>& url = r.image_url;
+  url.clear();
+  for (const unsigned char* p = src.begin; p < src.end;) {
+    if (*p == '&') {
+      WebReference ref = read_web_reference(p, src.end, true);
+      if (ref.length != 0) {
+        for (size_t i = 0; i < ref.count; ++i) {
+          if (!r.decoding) {
+            add_character(r, ref.code_points[i], &url);
+            continue;
+          }
+          unsigned char bytes[kLongestUtf8];
+          url.append(bytes, utf8_encode(ref.code_points[i], bytes));
+        }
+        p += ref.length;
+        continue;
+      }
+    }
+    if (*p >= 0x80 && r.form.encoding == Encoding::kWindows1252) {
+      unsigned char bytes[kLongestUtf8];
+      url.append(bytes, utf8_encode(windows_1252_code_point(*p), bytes));
+    } else {
+      url.push_back(*p);
+    }
+    ++p;
+  }
+  if (url.failed) {
+    r.doc->failed = true;
+    return;
+  }
+  FileName name = url_file_name(url.data, url.size);
+  if (name.size == 0) return;
+  GrowArray<unsigned char>& text = r.image_text;
+  text.clear();
+  text.push_back('[');
+  const unsigned char* p = url.data + name.from;
+  const unsigned char* const end = p + name.size;
+  while (p < end) {
+    if (*p < 0x80 || !r.decoding) {
+      text.push_back(*p++);
+      continue;
+    }
+    Utf8Character c = decode_utf8(p, end);
+    add_character(r, c.code_point, &text);
+    p += c.length;
+  }
+  text.push_back(']');
+  if (text.failed) {
+    r.doc->failed = true;
+    return;
+  }
+  builder_image_name(&r.builder, text.data, text.size);
+}
+
 // --- Markup ----------------------------------------------------------------
 
 // Whether [p, p + n) is `lower` (lower case) in any case, white space at
@@ -524,28 +593,22 @@ void put_ascii(Reader& r, const char* text, size_t n) {
   builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
 }
 
-// The text of the link being read ends here, if one is.
-void close_link(Reader& r) {
-  if (r.open_link == 0) return;
-  builder_link_end(&r.builder, r.open_link - 1);
-  r.open_link = 0;
+// An a begins a link, which ends the one open (links do not nest); a
+// hidden one is none. With --refs its href is kept, for its number.
+void take_link(Reader& r, Span href) {
+  builder_close_link(&r.builder);
+  if (!href.begin || r.hidden_depth != 0) return;
+  uint32_t ref = kNoElement;
+  if (r.refs && (ref = add_ref(r.doc, &r.ref_index, href)) == kNoElement) r.doc->failed = true;
+  builder_open_link(&r.builder, ref);
 }
 
-// What a start tag named [name, name_end), not hidden, does for the links:
-// with --refs an a begins a link (and ends the one before it: links do not
-// nest) and an area is a link with no text; the first base gives the base
-// URL, for the link file too.
+// What a start tag named [name, name_end), not hidden, does for the links
+// besides an a's: with --refs an area is a link with no text; the first
+// base gives the base URL, for the link file too.
 void take_ref(Reader& r, const unsigned char* name, const unsigned char* name_end, Span href) {
   const size_t n = static_cast<size_t>(name_end - name);
-  if (!r.refs) {
-    // The link file needs the base only.
-  } else if (n == 1 && (*name | 0x20) == 'a') {
-    close_link(r);
-    if (!href.begin) return;
-    uint32_t ref = add_ref(r.doc, &r.ref_index, href);
-    if (ref == kNoElement) r.doc->failed = true;
-    else r.open_link = ref + 1;
-  } else if (n == 4 && equals_upper(name, "AREA", 4) && href.begin) {
+  if (r.refs && n == 4 && equals_upper(name, "AREA", 4) && href.begin) {
     uint32_t ref = add_ref(r.doc, &r.ref_index, href);
     if (ref == kNoElement) r.doc->failed = true;
     else builder_link_end(&r.builder, ref);
@@ -557,16 +620,10 @@ void take_ref(Reader& r, const unsigned char* name, const unsigned char* name_en
   }
 }
 
-// Whether a start or end tag of an element of this role ends the link being
-// read: a table, its cells and its caption, as they end what formats the
-// text in them (an a left open in a cell is no link past the cell).
-inline bool ends_links(Role role) {
-  return role == Role::kTable || role == Role::kCell || role == Role::kCaption || role == Role::kRow;
-}
-
-// Whether a start tag named [name, name + n) may matter to --refs.
+// Whether a start tag named [name, name + n), not an a, may matter to the
+// links: an area or a base.
 inline bool is_ref_name(const unsigned char* name, size_t n) {
-  return (n == 1 && (*name | 0x20) == 'a') || (n == 4 && (equals_upper(name, "AREA", 4) || equals_upper(name, "BASE", 4)));
+  return n == 4 && (equals_upper(name, "AREA", 4) || equals_upper(name, "BASE", 4));
 }
 
 // The marks some inline elements show: sup's '^' and sub's '_' before their
@@ -697,13 +754,14 @@ inline const unsigned char* take_end_tag(Reader& r, const unsigned char* lt) {
   }
   if (tag >= 0) {
     if (kWebElements[tag].role != Role::kInline) r.hidden_depth = 0, end_select(r);
-    if (r.open_link != 0 && ends_links(kWebElements[tag].role)) close_link(r);
     builder_end_tag(&r.builder, static_cast<Tag>(tag));
   } else {
     if (r.hidden_depth != 0 && is_hidden_name(r, name, name_end)) --r.hidden_depth;
-    if (n == 1 && (*name | 0x20) == 'a') close_link(r);
     inline_marks(r, name, name_end, true);
-    if (r.main && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, false);
+    if (name_end - name == 1 && (*name | 0x20) == 'a') {
+      builder_close_link(&r.builder);
+      if (r.main) builder_link(&r.builder, false);
+    }
   }
   return gt + 1;
 }
@@ -857,10 +915,12 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   }
   StartTag t;
   t.tag = static_cast<Tag>(tag < 0 ? 0 : tag);
+  // An a with an href is a link, whose images may show their names.
+  const bool is_a = tag < 0 && n == 1 && (*name | 0x20) == 'a';
   // Most tags have no attribute the document needs: theirs are only read
   // past.
   uint8_t hide = 0;
-  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh &&
+  if (!r.links && !r.main && tag != kImg && tag != kOl && tag != kLi && tag != kTd && tag != kTh && !is_a &&
       !(r.refs && tag < 0 && is_ref_name(name, n))) {
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
       take_shown(n, v, &t, &hide);
@@ -874,26 +934,26 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
     t.hidden = hide != 0;
     return take_start_tag_content(r, t, name, name_end, gt);
   }
-  if (tag < 0 && !r.links && !r.main) {
-    // --refs alone: of a link's attributes only its href counts.
+  if (is_a && !r.links && !r.main) {
+    // Of a link's attributes only its href counts, and how they show it.
     Span href;
     const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
       take_shown(n, v, &t, &hide);
       if (!href.begin && is_named(n, "HREF", 4)) href = v;
     });
     if (gt == r.end) return gt;
-    if (hide == 0 && r.hidden_depth == 0) take_ref(r, name, name_end, href);
     inline_start(r, name, name_end, hide != 0);
     inline_marks(r, name, name_end, false);
+    take_link(r, href);
     return gt + 1;
   }
-  Span href, alt;
+  Span href, alt, src;
   int64_t colspan = -1, rowspan = -1;
   char type = 0;
   bool role_seen = false;
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
     take_shown(n, v, &t, &hide);
-    if (!href.begin && (r.links || r.main || r.refs) && is_named(n, "HREF", 4)) href = v;
+    if (!href.begin && (r.links || r.main || r.refs || is_a) && is_named(n, "HREF", 4)) href = v;
     if (r.main && tag >= 0) {
       if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
       if (is_named(n, "ROLE", 4) && !role_seen) {
@@ -903,6 +963,7 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
       if (is_named(n, "ITEMPROP", 8)) t.hints |= itemprop_hints(v.begin, static_cast<size_t>(v.end - v.begin));
     }
     if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
+    if (tag == kImg && !src.begin && is_named(n, "SRC", 3)) src = v;
     if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
       if (!t.has_number) t.has_number = read_integer(v, &t.number);
     if (tag == kOl && is_named(n, "REVERSED", 8)) t.reversed = true;
@@ -921,11 +982,12 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   if (href.begin && r.links && put_link(&r.doc->links, href) && r.main)
     r.doc->link_tokens.push_back(static_cast<uint32_t>(r.doc->tape.size));
   // A link's text is told apart for --main: a block of links is the site's.
-  if (r.main && tag < 0 && name_end - name == 1 && (*name | 0x20) == 'a') builder_link(&r.builder, href.begin != nullptr);
+  if (r.main && is_a) builder_link(&r.builder, href.begin != nullptr);
   if (tag < 0) {
-    if ((r.refs || r.links) && hide == 0 && r.hidden_depth == 0) take_ref(r, name, name_end, href);
+    if ((r.refs || r.links) && !is_a && hide == 0 && r.hidden_depth == 0) take_ref(r, name, name_end, href);
     inline_start(r, name, name_end, hide != 0);
     inline_marks(r, name, name_end, false);
+    if (is_a) take_link(r, href);
     return gt + 1;
   }
   if (colspan >= 0) t.colspan = colspan_of(colspan);
@@ -933,8 +995,13 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   if (tag == kImg) {
     // An image that a page hides from screen readers is still what the
     // page shows (a formula's picture, where its markup is hidden): its
-    // text stays.
-    if (!(hide & kShownNowhere) && r.hidden_depth == 0) put_text(r, alt.begin, alt.end, References::kAttribute);
+    // text stays. One without alt text shows its name where it is all that
+    // its link or cell holds, unless it is hidden in any way: an image that
+    // a page hides from screen readers says nothing that the page needs.
+    if (!(hide & kShownNowhere) && r.hidden_depth == 0) {
+      if (alt.begin) put_text(r, alt.begin, alt.end, References::kAttribute);
+      else if (hide == 0 && !r.in_select) put_image_name(r, src);
+    }
     return gt + 1;
   }
   t.hidden = hide != 0;
@@ -948,7 +1015,6 @@ const unsigned char* take_start_tag_content(Reader& r, const StartTag& t, const 
   const WebElement& e = kWebElements[t.tag];
   if (t.tag == kImg) return gt + 1;
   if (e.role != Role::kInline) r.hidden_depth = 0;
-  if (r.open_link != 0 && ends_links(e.role)) close_link(r);
   // A textarea, or any block, ends a select the page leaves open.
   if (e.role != Role::kInline) end_select(r);
   // Only a paragraph, a div, a heading and a caption are aligned by an
@@ -1068,9 +1134,10 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     whole_input_passed(&in, pos);
   }
   end_select(r);
-  close_link(r);
   r.ref_index.slots.release();
   r.option_text.release();
   r.options.release();
+  r.image_url.release();
+  r.image_text.release();
   return builder_close(&r.builder);
 }

@@ -16,7 +16,12 @@
 // The start and end tags of the elements of web/elements.h go to the
 // document, with the attributes the layout needs: an ol's start, reversed
 // and type, an li's value, a cell's colspan and rowspan. An img is replaced
-// by its alt text. Every other tag, comment and declaration leaves nothing.
+// by its alt text; one without an alt attribute, and hidden in no way, by
+// its name ("[" the file name of its src "]", markup/url_file_name.h),
+// which the builder keeps only where the image is all that a link or a
+// table cell holds. An a with an href opens a link for the builder, its
+// end tag or the next a ends it. Every other tag, comment and declaration
+// leaves nothing.
 // The content of script, style, template and title is dropped up to the
 // matching end tag, or to the end of the input when there is none; the
 // content of textarea is text, '<' included, up to its end tag, and so is

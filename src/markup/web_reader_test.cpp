@@ -621,6 +621,38 @@ TEST(WebReaderText, ReferencesAndCharactersAtEveryPlace) {
   }
 }
 
+// An image's name is read from its src as its alt text would be (the page's
+// characters and references, in the form of the text), its percent-escapes
+// as UTF-8; in a page read as it is, the bytes from 0x80 up, escaped or
+// not, stay as they are. A name that shows nothing stays on the tape.
+TEST(WebReaderText, ImageNamesInTheFormOfTheText) {
+  constexpr Encoding U = Encoding::kUtf8, W = Encoding::kWindows1252, R = Encoding::kRaw;
+  struct NameCase {
+    Encoding encoding;
+    bool utf8;
+    std::string_view input;
+    std::string out;
+  } const cases[] = {
+      {W, false, "<a href=x><img src=\"caf\xE9.png\"></a>"sv, "{name:[caf\x82]}"},
+      {U, false, "<a href=x><img src=\"caf\xC3\xA9.png\"></a>"sv, "{name:[caf\x82]}"},
+      {U, false, "<a href=x><img src=\"caf%C3%A9.png\"></a>"sv, "{name:[caf\x82]}"},
+      {U, false, "<a href=x><img src=\"caf\xC3.png\"></a>|<a href=x><img src=\"a%E2%82.png\"></a>"sv,
+       "{name:[caf?]}|{name:[a?]}"},
+      {R, false, "<a href=x><img src=\"caf\xC3\xA9.png\"></a>|<a href=x><img src=\"caf%C3%A9.png\"></a>"sv,
+       "{name:[caf\xC3\xA9]}|{name:[caf\xC3\xA9]}"},
+      {R, false, "<a href=x><img src=\"caf&eacute;.png\"></a>"sv, "{name:[caf\x82]}"},
+      {W, true, "<a href=x><img src=\"\x80&euro;.png\"></a>"sv, "{name:[\xE2\x82\xAC\xE2\x82\xAC]}"},
+      {R, true, "<a href=x><img src=\"caf&eacute;.png\"></a>"sv, "{name:[caf\xC3\xA9]}"},
+      {U, false, "<a href=x><img src=\"a&copy=b.png\"></a>"sv, "{name:[a&copy=b]}"},
+      {U, false, "<a href=x><img src=\"a&#47;b&#46;png\"></a>"sv, "{name:[b]}"},
+      {U, false, "<td>x<img src=a.png><td><img src=b.png>"sv, "[TD]x{unshown:[a]}[/TD][TD]{name:[b]}[/TD]"},
+  };
+  for (const NameCase& c : cases) {
+    std::string got = read_text(c.input, TextForm{437, c.encoding, c.utf8});
+    EXPECT_EQ(c.out, got) << "input " << show_bytes(c.input) << ": " << show_bytes(got);
+  }
+}
+
 // Alt text is read as an attribute value: an older name before '=' or a
 // letter or digit is no reference there, as in a link's query.
 TEST(WebReaderText, AltTextIsReadAsAnAttributeValue) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes/ascii.h"
 #include "bytes/content_memory.h"
 #include "bytes/padded_bytes.h"
 
@@ -98,9 +99,13 @@ void void_element(DocumentBuilder* b, const StartTag& t) {
   if (element != kNoElement) end_element(doc_of(b), element);
 }
 
+void settle_cell_names(DocumentBuilder* b, const Element& cell);
+
 // Closes the open element on top.
 void pop(DocumentBuilder* b) {
   const OpenElement& o = b->open.back();
+  if (b->in_link && b->link_scope == top_index(b)) builder_close_link(b);
+  if (o.tag == kTd || o.tag == kTh) settle_cell_names(b, doc_of(b).elements[o.element]);
   b->top_of_tag[o.tag] = static_cast<uint32_t>(o.same_tag);
   end_element(doc_of(b), o.element);
   b->open.pop_back();
@@ -194,6 +199,7 @@ void document_release(Document* d) {
   d->link_tokens.release();
   d->refs.release();
   d->ref_starts.release();
+  d->names.release();
 }
 
 namespace {
@@ -228,6 +234,8 @@ void document_passed_slow(Document* d, uint64_t text, uint32_t token, uint32_t e
 void builder_open(DocumentBuilder* b, Document* doc) {
   b->doc = doc;
   b->open = GrowArray<OpenElement>{};
+  b->link_names = GrowArray<uint32_t>{};
+  b->cell_names = GrowArray<uint32_t>{};
   for (uint32_t& t : b->top_of_tag) t = kNoElement;
 }
 
@@ -420,14 +428,141 @@ void builder_link_end(DocumentBuilder* b, uint32_t ref) {
 
 bool builder_close(DocumentBuilder* b) {
   Document& d = doc_of(b);
+  builder_close_link(b);
   while (!b->open.empty()) pop(b);
   if (b->open.failed) d.failed = true;
   b->open.release();
+  b->link_names.release();
+  b->cell_names.release();
   number_items(d);
-  // The text is read past its end by up to kReadSlack bytes, which are zero.
+  // The text and the names are read past their end by up to kReadSlack
+  // bytes, which are zero.
   if (text_room(b, 0)) std::memset(d.text.data + d.text.size, 0, kReadSlack);
-  if (d.tape.failed || d.elements.failed || d.text.failed || d.links.failed || d.link_tokens.failed || d.refs.failed ||
-      d.ref_starts.failed)
+  if (d.names.size != 0 && d.names.reserve(d.names.size + kReadSlack))
+    std::memset(d.names.data + d.names.size, 0, kReadSlack);
+  if (d.tape.failed || d.elements.failed || d.text.failed || d.links.failed || d.link_tokens.failed ||
+      d.names.failed || d.refs.failed || d.ref_starts.failed)
     d.failed = true;
   return !d.failed;
+}
+
+// --- Images shown by their name ------------------------------------------
+
+namespace {
+
+// Looks at the text that came since it was last looked at, back from its
+// end, for the last byte that shows: one that is not white space, outside
+// the elements that are hidden (no-break spaces and names are no bytes of
+// text tokens). Each byte is looked at once at most, however many links
+// and cells ask: only where the last such byte ends is kept.
+void look_at_new_text(DocumentBuilder* b) {
+  const Document& d = doc_of(b);
+  const unsigned char* text = d.text.data;
+  uint64_t at = d.text.size;  // where the bytes of token i - 1 end
+  for (uint32_t i = static_cast<uint32_t>(d.tape.size); i > b->seen_token && at > b->seen_text;) {
+    const Token& t = d.tape[--i];
+    if (t.kind == TokenKind::kText) {
+      const uint64_t begin = at - t.size;
+      const uint64_t low = begin > b->seen_text ? begin : b->seen_text;
+      for (uint64_t p = at; p > low; --p)
+        if (!is_html_space(text[p - 1])) {
+          b->shown_end = p;
+          i = 0;
+          break;
+        }
+      at = begin;
+    } else if (t.kind == TokenKind::kNoBreakSpace) {
+      at -= t.size;
+    } else if (t.kind == TokenKind::kEnd && (d.elements[t.size].flags & kHidden)) {
+      // Its content shows nothing.
+      const Element& e = d.elements[t.size];
+      i = e.start;
+      at = e.text_at;
+    }
+  }
+  b->seen_text = d.text.size;
+  // The last token may still grow.
+  b->seen_token = d.tape.size != 0 ? static_cast<uint32_t>(d.tape.size - 1) : 0;
+}
+
+// What a name's token tag holds while the name waits.
+constexpr Tag kWaitsForLink = 1;
+constexpr Tag kWaitsForCell = 2;
+
+// The names names[from, size) of a link or a cell (`waits`) that ends now,
+// whose text begins at byte `text_at`, are settled: each shows when the
+// link or cell holds no other text; else it waits for the other of the two
+// it is in, or shows nothing when it is in no other.
+void settle_names(DocumentBuilder* b, GrowArray<uint32_t>* names, size_t from, uint64_t text_at, Tag waits) {
+  if (from == names->size) return;
+  look_at_new_text(b);
+  const bool alone = b->shown_end <= text_at;
+  Document& d = doc_of(b);
+  for (size_t i = from; i < names->size; ++i) {
+    Token& t = d.tape[(*names)[i]];
+    if (t.tag == 0) continue;  // shown already: all that its link or cell held
+    if (alone) {
+      t.tag = 0;
+    } else {
+      t.tag &= static_cast<Tag>(~waits);
+      if (t.tag == 0) t.kind = TokenKind::kUnshownName;
+    }
+  }
+  names->resize_down(from);
+}
+
+// The names of `cell`, which ends now: the last of the cells' names, as
+// those of the cells inside it were settled when they ended.
+void settle_cell_names(DocumentBuilder* b, const Element& cell) {
+  GrowArray<uint32_t>& names = b->cell_names;
+  size_t from = names.size;
+  while (from > 0 && names[from - 1] > cell.start) --from;
+  settle_names(b, &names, from, cell.text_at, kWaitsForCell);
+}
+
+}  // namespace
+
+void builder_open_link(DocumentBuilder* b, uint32_t ref) {
+  builder_close_link(b);
+  const Document& d = doc_of(b);
+  b->in_link = true;
+  b->link_text = d.text.size;
+  b->link_scope = nearest<&OpenElement::scope>(b);
+  b->link_ref = ref;
+}
+
+void builder_close_link(DocumentBuilder* b) {
+  if (!b->in_link) return;
+  b->in_link = false;
+  settle_names(b, &b->link_names, 0, b->link_text, kWaitsForLink);
+  if (b->link_ref != kNoElement) builder_link_end(b, b->link_ref);
+  b->link_ref = kNoElement;
+}
+
+bool builder_names_images(const DocumentBuilder* b) {
+  return b->in_link || b->top_of_tag[kTd] != kNoElement || b->top_of_tag[kTh] != kNoElement;
+}
+
+void builder_image_name(DocumentBuilder* b, const unsigned char* name, size_t n) {
+  Document& d = doc_of(b);
+  const bool in_cell = b->top_of_tag[kTd] != kNoElement || b->top_of_tag[kTh] != kNoElement;
+  if (n == 0 || (!b->in_link && !in_cell)) return;
+  // A name is found by its place in 32 bits.
+  const uint32_t size = static_cast<uint32_t>(n);
+  if (n > UINT32_MAX - sizeof size || d.names.size > UINT32_MAX - sizeof size - n) return;
+  const size_t at = d.names.size;
+  if ((b->in_link && !b->link_names.reserve(b->link_names.size + 1)) ||
+      (in_cell && !b->cell_names.reserve(b->cell_names.size + 1)) || !d.names.reserve(at + sizeof size + n)) {
+    d.failed = true;
+    return;
+  }
+  const Tag waits = static_cast<Tag>((b->in_link ? kWaitsForLink : 0) | (in_cell ? kWaitsForCell : 0));
+  if (!push_token(d, TokenKind::kImageName, waits, static_cast<uint32_t>(at))) return;
+  unsigned char* o = d.names.data + at;
+  std::memcpy(o, &size, sizeof size);
+  std::memcpy(o + sizeof size, name, n);
+  d.names.size = at + sizeof size + n;
+  const uint32_t token = static_cast<uint32_t>(d.tape.size - 1);
+  if (b->in_link) b->link_names.push_back(token);
+  if (in_cell) b->cell_names.push_back(token);
 }

@@ -32,6 +32,13 @@ enum class TokenKind : uint8_t {
   kSoftHyphen,     // where a word may break, showing '-'
   kZeroWidthSpace, // where a word may break, showing nothing
   kLinkEnd,        // --refs: where a link's text ends; `size`: its href, among doc.refs
+  // An image without alt text that is all a link or a table cell holds:
+  // "[" its file name "]", shown as text. `size`: where the name lies in
+  // the document's names (image_name); `tag`: 0.
+  kImageName,
+  // The same for an image whose link or cell holds other text: it shows
+  // nothing.
+  kUnshownName,
 };
 
 // One token of the tape. The text tokens' bytes follow each other in the
@@ -128,6 +135,10 @@ struct Document {
   GrowArray<size_t> ref_starts;
   uint32_t base_ref = kNoElement;
   uint64_t link_ends = 0;  // kLinkEnd tokens
+  // The names of kImageName and kUnshownName tokens, each its length (4
+  // bytes, in the machine's order) then its bytes, in the form of `text`,
+  // with kReadSlack zero bytes readable after the last.
+  GrowArray<unsigned char> names;
   uint32_t tables = 0;  // table elements
   bool failed = false;  // memory ran out: the document is incomplete
   // Bytes at the start of `text`, `tape` and `elements` whose memory went
@@ -137,6 +148,18 @@ struct Document {
 
 // Gives back the document's memory.
 void document_release(Document* d);
+
+// The name of a kImageName or kUnshownName token.
+struct ImageName {
+  const unsigned char* bytes;  // with kReadSlack bytes readable after them
+  uint32_t size;
+};
+inline ImageName image_name(const Document& d, const Token& t) {
+  ImageName n;
+  __builtin_memcpy(&n.size, d.names.data + t.size, sizeof n.size);
+  n.bytes = d.names.data + t.size + sizeof n.size;
+  return n;
+}
 
 
 // Tells that nothing before byte `text` of the text, token `token` and
@@ -195,6 +218,25 @@ struct DocumentBuilder {
   uint8_t first_break = 0;
   // kLinkText while the text read is inside a link (for --main).
   Tag link = 0;
+  // The image names (builder_image_name) whose link or cell has not ended
+  // yet, as their tokens: those in the open link, and those in the open
+  // cells, in page order (the innermost cell's last). While a name waits,
+  // its token's tag tells for which (kWaitsForLink, kWaitsForCell).
+  GrowArray<uint32_t> link_names, cell_names;
+  // The link open (builder_open_link): the text before it, and the cell,
+  // caption or table it began in (a place on `open`, -1 for none), which
+  // ends it too.
+  bool in_link = false;
+  uint64_t link_text = 0;
+  int32_t link_scope = -1;
+  uint32_t link_ref = kNoElement;  // --refs: its href, among doc.refs
+  // The text is looked at for bytes that show only as far as a link or a
+  // cell with a name in it needs: up to byte `seen_text` (from token
+  // `seen_token` back); `shown_end` is the end of the last byte found that
+  // shows.
+  uint64_t seen_text = 0;
+  uint32_t seen_token = 0;
+  uint64_t shown_end = 0;
 };
 constexpr uint8_t kDropBreak = 1;
 
@@ -248,10 +290,34 @@ void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size
 void builder_mark(DocumentBuilder* b, TokenKind kind);
 // Text from now on is, or is not, inside a link.
 inline void builder_link(DocumentBuilder* b, bool in_link) { b->link = in_link ? kLinkText : 0; }
-// The text of link `ref` (of doc.refs) ends here.
+// The text of link `ref` (of doc.refs) ends here: a kLinkEnd token (an
+// area's, which has no text; an a's comes from builder_close_link).
 void builder_link_end(DocumentBuilder* b, uint32_t ref);
-// Ends the page: every element still open ends, and the numbers of list
-// items are worked out. Gives back the builder's own memory. False when
+
+// Images without alt text show their file name only where they are all
+// that a link or a table cell holds, as text browsers show them: the name
+// "[logo]" of a logo that stands for the link to the home page, of an icon
+// in a table's cell. Which it is shows only once the link or cell ends.
+//
+// A link (an a with an href) begins; the one open ends first, as links do
+// not nest. A link ends at builder_close_link, or with the cell, caption
+// or table that was open innermost when it began. With `ref` (--refs: its
+// href, among doc.refs; else kNoElement) its text ends in a kLinkEnd
+// token there.
+void builder_open_link(DocumentBuilder* b, uint32_t ref = kNoElement);
+void builder_close_link(DocumentBuilder* b);
+// Whether an image read now may be shown by its name: a link or a td or th
+// is open.
+bool builder_names_images(const DocumentBuilder* b);
+// The name of an image without alt text, `n` bytes in the form of the
+// text ("[logo]"): a kImageName token that stays one when the open link or
+// the innermost open td or th holds, once it ends, no other text that
+// shows (a byte other than white space outside the hidden elements;
+// no-break spaces and names are none), and else becomes a kUnshownName
+// token. Nothing when builder_names_images is false or `n` is 0.
+void builder_image_name(DocumentBuilder* b, const unsigned char* name, size_t n);
+// Ends the page: the open link and every element still open end, and the
+// numbers of list items are worked out. Gives back the builder's own memory. False when
 // memory ran out anywhere (doc->failed).
 bool builder_close(DocumentBuilder* b);
 

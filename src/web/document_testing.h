@@ -5,6 +5,8 @@
 // The tape is written out as
 //   - the bytes of a text token as they are;
 //   - "{nbsp:" + the bytes that show it + "}", "{shy}", "{zwsp}";
+//   - "{name:" + an image's name + "}" for a kImageName token,
+//     "{unshown:" + the name + "}" for a kUnshownName one;
 //   - "[TAG ...]" for a start token, with the attributes the element keeps
 //     when they are not the default: an ol's " start=N" (kHasNumber; from
 //     its number, which is its first item's), " reversed" and " type=X"
@@ -63,6 +65,14 @@ inline std::string shown_tape(const Document& d) {
       case TokenKind::kLinkEnd:
         s += "{/" + std::to_string(t.size) + "}";
         break;
+      case TokenKind::kImageName:
+      case TokenKind::kUnshownName: {
+        ImageName name = image_name(d, t);
+        s += t.kind == TokenKind::kImageName ? "{name:" : "{unshown:";
+        s.append(reinterpret_cast<const char*>(name.bytes), name.size);
+        s += "}";
+        break;
+      }
       case TokenKind::kStart: {
         const Element& e = d.elements[t.size];
         s += "[";
@@ -108,6 +118,9 @@ inline bool is_list_tag(Tag tag) { return kWebElements[tag].role == Role::kList;
 //     tokens; the text tokens' bytes are all of the text, with kReadSlack
 //     zero bytes after it; no text token is empty, and text follows text only
 //     when the first is as long as a token holds;
+//   - the name tokens' names are all of the document's names, one after
+//     another in tape order, none empty, with kReadSlack zero bytes after
+//     them; no name token waits any more (its tag is 0);
 //   - a cell, row or caption names its nearest enclosing table, an li its
 //     nearest enclosing list, as their context; every other element none;
 //   - each table's count is its place among the page's tables, and
@@ -129,6 +142,7 @@ inline void expect_well_formed(const Document& d, const std::string& what) {
   constexpr size_t kNoList = SIZE_MAX;
   std::vector<Open> stack;
   uint64_t text = 0;
+  uint64_t names = 0;
   size_t next_element = 0;
   uint32_t tables = 0;
   std::vector<uint32_t> items(d.elements.size, 0);
@@ -178,6 +192,14 @@ inline void expect_well_formed(const Document& d, const std::string& what) {
         EXPECT_EQ(e.start + 1, e.end) << what << ": " << tag_name(e.tag) << " holds nothing";
       }
       stack.pop_back();
+    } else if (t.kind == TokenKind::kImageName || t.kind == TokenKind::kUnshownName) {
+      ASSERT_EQ(t.size, names) << what << ": token " << i << " is not the next name";
+      ASSERT_LE(uint64_t{t.size} + 4, d.names.size) << what << ": token " << i;
+      const ImageName name = image_name(d, t);
+      EXPECT_GT(name.size, 0u) << what << ": token " << i;
+      EXPECT_EQ(t.tag, 0) << what << ": name token " << i << " still waits";
+      names += 4 + name.size;
+      ASSERT_LE(names, d.names.size) << what << ": token " << i;
     } else if (t.kind == TokenKind::kText || t.kind == TokenKind::kNoBreakSpace) {
       EXPECT_GT(t.size, 0u) << what << ": token " << i;
       if (t.kind == TokenKind::kText && i > 0 && d.tape[i - 1].kind == TokenKind::kText) {
@@ -194,6 +216,11 @@ inline void expect_well_formed(const Document& d, const std::string& what) {
     if (std::strcmp(tag_name(d.elements[k].tag), "OL") == 0) {
       EXPECT_EQ(d.elements[k].count, items[k]) << what << ": ol " << k;
     }
+  }
+  EXPECT_EQ(names, d.names.size) << what << ": name tokens against the names";
+  if (d.names.size != 0) {
+    ASSERT_GE(d.names.capacity, d.names.size + kReadSlack) << what << ": no slack after the names";
+    for (size_t k = 0; k < kReadSlack; ++k) EXPECT_EQ(d.names.data[d.names.size + k], 0) << what << ": slack byte " << k;
   }
   ASSERT_GE(d.text.capacity, d.text.size + kReadSlack) << what << ": no slack after the text";
   for (size_t k = 0; k < kReadSlack; ++k) EXPECT_EQ(d.text.data[d.text.size + k], 0) << what << ": slack byte " << k;
