@@ -92,6 +92,9 @@ TEST(LinkNumbers, EachLinkIsNumberedAfterItsTextAndListedOnce) {
        "x[1]\n", {"a&b.html"}},
       {"a link with no text is its number", "<a href=x></a> after", "[1] after\n", {"x"}},
       {"an area is a link with no text", "<map><area href=room.html></map> after", "[1] after\n", {"room.html"}},
+      {"an image that is all a link holds: its name, then the number", "<a href=/><img src='img/logo.png?v=2'></a> Home",
+       "[logo][1] Home\n", {"/"}},
+      {"an image beside a link's text shows nothing", "<a href=x>Go <img src=i.png></a>on", "Go[1] on\n", {"x"}},
       {"a text without links has no list", "<p>No links here.", "No links here.\n", {}},
   });
 }
