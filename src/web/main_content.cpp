@@ -303,7 +303,9 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   }
 
   // Bottom up: each paragraph's score goes to its parent and, half of it,
-  // to its grandparent.
+  // to its grandparent; the page itself takes it where a paragraph stands
+  // right in the body, or in a block that does (an old page's text).
+  double page_score = 0;
   for (size_t i = 0; i < n; ++i) {
     const Element& e = doc.elements[i];
     const Counts& c = counts[i];
@@ -315,7 +317,8 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     if (letters < 25) continue;
     double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
     uint32_t parent = e.parent;
-    for (int level = 0; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
+    int level = 0;
+    for (; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
       if (counts[parent].flags & 4) break;
       if (!(counts[parent].flags & 2)) {
         counts[parent].flags |= 2;
@@ -323,6 +326,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       }
       score[parent] += level == 0 ? s : s / 2;
     }
+    if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
   }
 
   // The best block, inside the main landmark when there is one.
@@ -342,6 +346,21 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   if (best == kNoElement && main_landmark != kNoElement) {
     best = main_landmark;
     best_score = 20;
+  }
+  // The page itself wins where its own paragraphs outscore every block
+  // (then nothing holds the article but the body).
+  bool page_wins = false;
+  if (main_landmark == kNoElement) {
+    uint64_t link_letters = page.link_letters;
+    for (size_t i = 0; i < n; ++i)
+      if (doc.elements[i].parent == kNoElement) link_letters += counts[i].link_letters;
+    const double page_links = all_letters == 0 ? 0 : static_cast<double>(link_letters) / all_letters;
+    const double own = page_score * (1 - page_links);
+    if (own > best_score && own >= 20) {
+      page_wins = true;
+      best = kNoElement;
+      best_score = own;
+    }
   }
 
   auto keep = [&](uint32_t root) { for_subtree(doc, root, [&](uint32_t k) { (*parts)[k] = Part::kIn; }); };
@@ -392,11 +411,15 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     best = main_landmark;
     if (best_score < 20) best_score = 20;
   }
-  if (best != kNoElement && best_score >= 20) {
-    // The best block and those of its siblings that belong with it.
-    const uint32_t parent = doc.elements[best].parent;
+  if ((best != kNoElement || page_wins) && best_score >= 20) {
+    // The best block and those of its siblings that belong with it; the
+    // page's blocks but the site's, when the page wins.
+    const uint32_t parent = page_wins ? kNoElement : doc.elements[best].parent;
     const double threshold = best_score * 0.2 > 10 ? best_score * 0.2 : 10;
-    if (parent == kNoElement) {
+    if (page_wins) {
+      for (size_t i = 0; i < n; ++i)
+        if (doc.elements[i].parent == kNoElement && !(counts[i].flags & 4)) keep(static_cast<uint32_t>(i));
+    } else if (parent == kNoElement) {
       keep(best);
     } else {
       for (size_t i = parent + 1; i < n && doc.elements[i].start < doc.elements[parent].end; ++i) {
@@ -414,7 +437,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     bool has_h1 = false;
     for (size_t i = 0; i < n; ++i)
       if ((*parts)[i] == Part::kIn && doc.elements[i].tag == kH1) has_h1 = true;
-    if (!has_h1) {
+    if (!has_h1 && !page_wins) {
       uint32_t first = best;
       for (size_t i = 0; i < n; ++i)
         if ((*parts)[i] == Part::kIn) {
@@ -437,7 +460,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       // A block that holds most of the winner's text is no part of the site
       // whatever its class says: its words name the page's layout
       // ("two-col-sidebar") more often than what it is.
-      bool wrapper = uint64_t{c.letters} * 2 > counts[best].letters;
+      bool wrapper = uint64_t{c.letters} * 2 > (page_wins ? all_letters : counts[best].letters);
       bool out = is_landmark_out(e) || e.tag == kForm || e.tag == kFooter || (e.hints & kContentInfo) ||
                  (reads_like_site(e) && static_cast<uint32_t>(i) != best && !wrapper);
       bool block = e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kDiv || e.tag == kSection ||

@@ -133,6 +133,12 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
        }(),
        {"Short introduction", "Film 29", "See also", "Time loops in fiction"},
        {"The aside goes on"}},
+      {"paragraphs right in the body are the article, not the one box of them in a block",
+       "<nav><a href=/>Home</a> <a href=/a>About</a></nav><div class=box>" + prose("boxed") + prose("boxed") +
+           "</div>" + prose("one") + prose("two") + prose("three") + prose("four") + prose("five") +
+           "<div class=footer>Footer text here</div>",
+       {"The boxed goes on", "The one goes on", "The five goes on"},
+       {"Home", "Footer text"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
