@@ -239,8 +239,18 @@ std::string_view ref_line(const Document& doc, size_t index) {
   return std::string_view(reinterpret_cast<const char*>(doc.refs.data) + from, end - from);
 }
 
-// The hash of a line of doc->refs by its bytes before the LF.
-inline uint64_t hash_line(const unsigned char* p, size_t n) { return hash_bytes(p, n); }
+// The hash of a line of doc->refs by its bytes before the LF: of a long
+// one, its first and last 16 bytes and its length, which tell a page's
+// hrefs apart as well as all their bytes would (they differ in their
+// names, at the end, or in their hosts and folders, at the start).
+inline uint64_t hash_line(const unsigned char* p, size_t n) {
+  if (n <= 32) return hash_bytes(p, n);
+  unsigned char ends[40];
+  std::memcpy(ends, p, 16);
+  std::memcpy(ends + 16, p + n - 16, 16);
+  std::memcpy(ends + 32, &n, sizeof n < 8 ? sizeof n : 8);
+  return hash_bytes(ends, 32 + (sizeof n < 8 ? sizeof n : 8));
+}
 
 // The slot of the line `line` (LF included): the one that holds it, or the
 // empty one where it goes.
