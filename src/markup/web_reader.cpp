@@ -894,6 +894,15 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   const unsigned char* name = lt + 1;
   const unsigned char* name_end = skip_not(name + 1, r.end, kNameEnd);
   const int tag = find_web_element(r.page.part(name, name_end));
+  // --main reads a page as a reader mode of a browser does, scripts
+  // running: what noscript holds (a request to turn scripts on, a tracking
+  // image, a second copy of a lazy image) is no part of the article.
+  if (r.main && tag < 0 && name_end - name == 8 && equals_upper(name, "NOSCRIPT", 8)) {
+    const unsigned char* gt = tag_gt(r, name_end, [](Span, Span) {});
+    if (gt == r.end) return gt;
+    const unsigned char* close = find_end_tag(r, gt + 1, "NOSCRIPT", 8);
+    return close == r.end ? close : skip_to_gt(r, close + 2);
+  }
   if (tag < 0 && name_end - name == 5 && equals_upper(name, "INPUT", 5)) {
     end_select(r);  // an input ends a select, as browsers read it
     return take_input(r, name_end);

@@ -286,6 +286,10 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
 
   // Top down: what each block is inside.
   uint32_t main_landmark = kNoElement;
+  // A page that names one element its article's body says where the
+  // article is; one that names several (a list of teasers) says less.
+  size_t bodies = 0;
+  for (size_t i = 0; i < n; ++i) bodies += (doc.elements[i].hints & kArticleBody) != 0;
   for (size_t i = 0; i < n; ++i) {
     const Element& e = doc.elements[i];
     uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
@@ -294,12 +298,17 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
     counts[i].flags = f;
     // A landmark holds the main content when it holds a good part of the
-    // page's text; the body a page names its article's, when it holds some
-    // of it and enough to read (a gallery or comments may outweigh it).
+    // page's text; the body a page names its article's, when it holds
+    // enough to read and is the only one, or holds some of the page's text
+    // (a gallery or comments may outweigh it).
     const uint64_t letters = counts[i].letters;
     bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
-    bool body = (e.hints & kArticleBody) && letters * 10 >= all_letters && letters >= 500;
-    if ((landmark || body) && main_landmark == kNoElement) main_landmark = static_cast<uint32_t>(i);
+    bool body = (e.hints & kArticleBody) && letters >= 500 && (bodies == 1 || letters * 10 >= all_letters);
+    // The body, named, says more than a main around it.
+    const bool inside = main_landmark != kNoElement && doc.elements[i].start < doc.elements[main_landmark].end &&
+                        !(doc.elements[main_landmark].hints & kArticleBody);
+    if ((landmark && main_landmark == kNoElement) || (body && (main_landmark == kNoElement || inside)))
+      main_landmark = static_cast<uint32_t>(i);
   }
 
   // Bottom up: each paragraph's score goes to its parent and, half of it,

@@ -87,6 +87,17 @@ TEST(MainContent, LandmarksAndTheSiteAroundThem) {
            "</div></div></div><div id=share-bar><a href=/f>Facebook</a></div></article>",
        {"The first goes on", "The fourth goes on", "A picture"},
        {"The related goes on", "The teaser goes on", "Facebook"}},
+      {"a named body inside main is the article, though main holds more",
+       "<main><div class=teasers>" + prose("teaser") + "</div><div>" + prose("more") + "</div><article itemprop=articleBody><div><div>" +
+           prose("first") + prose("second") + "</div></div><figure>A figure</figure><div><div>" + prose("third") +
+           "</div></div></article></main>",
+       {"The first goes on", "The third goes on", "A figure"},
+       {}},
+      {"what noscript holds is no part of the article",
+       "<article>" + prose("rho") + "<noscript><p>Please turn on scripts to read this, and more.</p>"
+       "<img src=pixel.gif alt=tracker></noscript>" + prose("sigma") + "</article>",
+       {"The rho goes on", "The sigma goes on"},
+       {"Please turn on", "tracker"}},
       {"a named body whose class reads like the site's is still the body",
        "<div class=sidebar>" + prose("aside") + "</div><div itemprop=\"articleBody\" id=share-container>" +
            prose("sigma") + prose("tau") + "</div>",
