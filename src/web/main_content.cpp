@@ -407,6 +407,18 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
+  // An article cut into sections scores in pieces: where the best block
+  // lies in an article element not much larger than itself, that article
+  // wins (one that holds more than twice as much, the page in one
+  // article, does not).
+  if (best != kNoElement && best != main_landmark && !page_wins) {
+    for (uint32_t a = doc.elements[best].parent; a != kNoElement && a != main_landmark; a = doc.elements[a].parent) {
+      if (counts[a].flags & 4) break;
+      if (doc.elements[a].tag != kArticle) continue;
+      if (uint64_t{counts[a].letters} <= 2 * uint64_t{counts[best].letters}) best = a;
+      break;
+    }
+  }
   // A table is one block of an article, rarely all of it (a list of works,
   // with its introduction, its sections and its references around it):
   // the block that holds it wins instead, when the table is most of it.

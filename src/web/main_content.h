@@ -17,8 +17,9 @@
 //     little of it is link text and by what its class and id say
 //     (kContentWords, kBoilerplateWords);
 //   - the best block wins (the page itself, where its own paragraphs stand
-//     right in the body and outscore every block), or the nearest block
-//     that holds it and three of
+//     right in the body and outscore every block; the article element
+//     around it, when that holds at most twice its text), or the nearest
+//     block that holds it and three of
 //     the blocks that score near it (an article cut into sections of a
 //     paragraph or two), with those of its siblings that score near it or
 //     are paragraphs of plain text, and the page's h1 before it when it has

@@ -169,6 +169,12 @@ TEST(MainContent, TeasersCommentsAndBarsInsideTheArticle) {
            "<article><p>First comment, I think, is mine.</p></article></section>" + teasers,
        {"Story", "The xi goes on", "The omicron goes on"},
        {"Teaser", "First comment"}},
+      {"an article in sections of their own is kept whole",
+       "<div class=sidebar>" + prose("aside") + "</div><article><div><section>" + prose("big") + prose("big") +
+           prose("big") + "</section></div><div><section><h2>Part two</h2>" + prose("small") +
+           "</section></div></article>",
+       {"The big goes on", "Part two", "The small goes on"},
+       {"The aside goes on"}},
       {"share bars, link lists and forms inside the winner go",
        "<div class=post>" + prose("pi") + "<div class=share><a href=/f>Facebook</a> <a href=/t>Twitter</a></div>" +
            "<ul><li><a href=/1>Related one</a><li><a href=/2>Related two</a></ul>" + prose("rho") +
