@@ -1,6 +1,8 @@
 #include "web/main_content.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "bytes/ascii.h"
@@ -57,8 +59,14 @@ constexpr Word kWords[] = {
     {"toolbar", false, kBoilerplateWords}, {"recommend", false, kBoilerplateWords},
 };
 
-bool word_matches(const unsigned char* w, size_t n, const Word& word) {
-  const size_t len = std::char_traits<char>::length(word.text);
+// The lengths of the words, worked out once.
+constexpr auto kWordLengths = [] {
+  std::array<uint8_t, std::size(kWords)> lengths{};
+  for (size_t i = 0; i < lengths.size(); ++i) lengths[i] = static_cast<uint8_t>(std::char_traits<char>::length(kWords[i].text));
+  return lengths;
+}();
+
+bool word_matches(const unsigned char* w, size_t n, const Word& word, size_t len) {
   if (word.whole) return n == len && std::memcmp(w, word.text, len) == 0;
   const unsigned char first = static_cast<unsigned char>(word.text[0]);
   for (size_t i = 0; i + len <= n; ++i)
@@ -81,8 +89,8 @@ uint8_t class_hints(const unsigned char* value, size_t n) {
       ++i;
     }
     if (len == 0) break;
-    for (const Word& w : kWords)
-      if (word_matches(word, len, w)) hints |= w.hint;
+    for (size_t k = 0; k < std::size(kWords); ++k)
+      if (word_matches(word, len, kWords[k], kWordLengths[k])) hints |= kWords[k].hint;
   }
   // A block that reads like both is the content's: "post-comments" aside,
   // reader modes keep what says it is content.
@@ -146,6 +154,15 @@ void add_to(uint16_t* n, uint32_t k) {
   *n = k > static_cast<uint32_t>(UINT16_MAX - *n) ? UINT16_MAX : static_cast<uint16_t>(*n + k);
 }
 
+// The bits set in a 16-bit mask, two bytes looked up: without a popcount
+// instruction in the baseline, the most of this walk is counting.
+constexpr auto kBitsOfByte = [] {
+  std::array<uint8_t, 256> bits{};
+  for (size_t b = 0; b < 256; ++b) bits[b] = static_cast<uint8_t>((b & 1) + bits[b >> 1]);
+  return bits;
+}();
+inline uint32_t bits_of_16(uint32_t m) { return kBitsOfByte[m & 0xFF] + kBitsOfByte[(m >> 8) & 0xFF]; }
+
 // Counts the text [p, p + n) into `c`. A comma and a sentence end are those
 // of any script: ',' '.' '!' '?' and, in UTF-8, the ideographic comma and
 // full stop, the full-width ones and the Arabic comma and question mark.
@@ -153,16 +170,20 @@ void add_to(uint16_t* n, uint32_t k) {
 // no control and no UTF-8 continuation byte begins one.
 void count_text(const unsigned char* p, size_t n, bool link, Counts* c) {
   uint32_t letters = 0, commas = 0, sentences = 0;
-  size_t i = 0;
-  for (; i + vec::kWidth <= n; i += vec::kWidth) {
+  // The text has kReadSlack bytes readable after it: the last piece, most
+  // often the only one, is looked at 16 bytes at a time too, its bits past
+  // the end cleared.
+  static_assert(kReadSlack >= vec::kWidth);
+  for (size_t i = 0; i < n; i += vec::kWidth) {
+    const uint32_t within = n - i >= vec::kWidth ? 0xFFFF : (uint32_t{1} << (n - i)) - 1;
     vec::Bytes v = vec::load(p + i);
-    uint32_t none = vec::bits(vec::any(vec::in_range(v, 0, ' '), vec::in_range(v, 0x80, 0xBF)));
-    uint32_t comma = vec::bits(vec::eq(v, ','));
-    uint32_t stop = vec::bits(vec::any(vec::eq(v, '.'), vec::any(vec::eq(v, '!'), vec::eq(v, '?'))));
-    uint32_t lead = vec::bits(vec::any(vec::eq(v, 0xD8), vec::any(vec::eq(v, 0xE3), vec::eq(v, 0xEF))));
-    letters += vec::kWidth - vec::count_bits(none);
-    commas += vec::count_bits(comma);
-    sentences += vec::count_bits(stop);
+    uint32_t none = vec::bits(vec::any(vec::in_range(v, 0, ' '), vec::in_range(v, 0x80, 0xBF))) | ~within;
+    uint32_t comma = vec::bits(vec::eq(v, ',')) & within;
+    uint32_t stop = vec::bits(vec::any(vec::eq(v, '.'), vec::any(vec::eq(v, '!'), vec::eq(v, '?')))) & within;
+    uint32_t lead = vec::bits(vec::any(vec::eq(v, 0xD8), vec::any(vec::eq(v, 0xE3), vec::eq(v, 0xEF)))) & within;
+    letters += vec::kWidth - bits_of_16(none & 0xFFFF);
+    if (comma) commas += bits_of_16(comma);
+    if (stop) sentences += bits_of_16(stop);
     for (; lead != 0; lead &= lead - 1) {
       size_t k = i + vec::first_bit(lead);
       if (k + 2 >= n) continue;
@@ -171,13 +192,6 @@ void count_text(const unsigned char* p, size_t n, bool link, Counts* c) {
       else if (b == 0xE3 && b1 == 0x80) commas += b2 == 0x81, sentences += b2 == 0x82;  // U+3001, U+3002
       else if (b == 0xEF && b1 == 0xBC) commas += b2 == 0x8C, sentences += b2 == 0x81 || b2 == 0x9F || b2 == 0x8E;
     }
-  }
-  for (; i < n; ++i) {
-    unsigned char b = p[i];
-    if (b <= ' ' || (b >= 0x80 && b < 0xC0)) continue;
-    ++letters;
-    commas += b == ',';
-    sentences += b == '.' || b == '!' || b == '?';
   }
   add_to(&c->letters, letters);
   add_to(&c->own_letters, letters);
