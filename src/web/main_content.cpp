@@ -66,12 +66,29 @@ constexpr auto kWordLengths = [] {
   return lengths;
 }();
 
-bool word_matches(const unsigned char* w, size_t n, const Word& word, size_t len) {
-  if (word.whole) return n == len && std::memcmp(w, word.text, len) == 0;
-  const unsigned char first = static_cast<unsigned char>(word.text[0]);
-  for (size_t i = 0; i + len <= n; ++i)
-    if (w[i] == first && std::memcmp(w + i + 1, word.text + 1, len - 1) == 0) return true;
-  return false;
+// The words by their first letter: bit k of kByFirst[c - 'a'] for word k.
+static_assert(std::size(kWords) <= 64);
+constexpr auto kByFirst = [] {
+  std::array<uint64_t, 26> by{};
+  for (size_t k = 0; k < std::size(kWords); ++k) by[static_cast<size_t>(kWords[k].text[0] - 'a')] |= uint64_t{1} << k;
+  return by;
+}();
+
+// The hints of the words of kWords found in the lower-case word [w, w + n):
+// each place of it is looked at for the words that begin with its letter.
+uint8_t word_hints(const unsigned char* w, size_t n) {
+  uint8_t hints = 0;
+  for (size_t i = 0; i < n; ++i) {
+    for (uint64_t m = kByFirst[w[i] - 'a']; m != 0; m &= m - 1) {
+      const size_t k = static_cast<size_t>(__builtin_ctzll(m));
+      const Word& word = kWords[k];
+      const size_t len = kWordLengths[k];
+      if (word.whole ? i == 0 && n == len && std::memcmp(w, word.text, len) == 0
+                     : i + len <= n && std::memcmp(w + i, word.text, len) == 0)
+        hints |= word.hint;
+    }
+  }
+  return hints;
 }
 
 }  // namespace
@@ -89,8 +106,7 @@ uint8_t class_hints(const unsigned char* value, size_t n) {
       ++i;
     }
     if (len == 0) break;
-    for (size_t k = 0; k < std::size(kWords); ++k)
-      if (word_matches(word, len, kWords[k], kWordLengths[k])) hints |= kWords[k].hint;
+    hints |= word_hints(word, len);
   }
   // A block that reads like both is the content's: "post-comments" aside,
   // reader modes keep what says it is content.
