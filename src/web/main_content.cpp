@@ -310,16 +310,21 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     score.release();
     return false;
   }
-  uint64_t all_letters = page.letters;
-  for (size_t i = 0; i < n; ++i)
-    if (doc.elements[i].parent == kNoElement) all_letters += counts[i].letters;
+  // The page's letters and link letters, and how many elements it names
+  // its article's body (one says where the article is; several, a list of
+  // teasers, say less), in one pass.
+  uint64_t all_letters = page.letters, all_link_letters = page.link_letters;
+  size_t bodies = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Element& e = doc.elements[i];
+    bodies += (e.hints & kArticleBody) != 0;
+    if (e.parent != kNoElement) continue;
+    all_letters += counts[i].letters;
+    all_link_letters += counts[i].link_letters;
+  }
 
   // Top down: what each block is inside.
   uint32_t main_landmark = kNoElement;
-  // A page that names one element its article's body says where the
-  // article is; one that names several (a list of teasers) says less.
-  size_t bodies = 0;
-  for (size_t i = 0; i < n; ++i) bodies += (doc.elements[i].hints & kArticleBody) != 0;
   for (size_t i = 0; i < n; ++i) {
     const Element& e = doc.elements[i];
     uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
@@ -390,10 +395,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   // (then nothing holds the article but the body).
   bool page_wins = false;
   if (main_landmark == kNoElement) {
-    uint64_t link_letters = page.link_letters;
-    for (size_t i = 0; i < n; ++i)
-      if (doc.elements[i].parent == kNoElement) link_letters += counts[i].link_letters;
-    const double page_links = all_letters == 0 ? 0 : static_cast<double>(link_letters) / all_letters;
+    const double page_links = all_letters == 0 ? 0 : static_cast<double>(all_link_letters) / all_letters;
     const double own = page_score * (1 - page_links);
     if (own > best_score && own >= 20) {
       page_wins = true;
