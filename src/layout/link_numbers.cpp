@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bytes/ascii.h"
-#include "bytes/hash.h"
+#include "bytes/text_table.h"
 #include "url/url.h"
 
 namespace {
@@ -19,45 +19,10 @@ std::string_view href_of(const Document& d, uint32_t link) {
   return as_view(d.refs, from, end - 1);
 }
 
-uint64_t hash_of(std::string_view url) {
-  return hash_bytes(reinterpret_cast<const unsigned char*>(url.data()), url.size());
-}
-
-// The slot of `url` in the table: the one that holds its number, or the
-// empty one where it goes.
-size_t slot_of(const LinkNumbers& n, std::string_view url) {
-  const size_t mask = n.slots.size - 1;
-  for (size_t s = static_cast<size_t>(hash_of(url)) & mask;; s = (s + 1) & mask) {
-    const uint32_t k = n.slots[s];
-    if (k == 0 || numbered_url(n, k) == url) return s;
-  }
-}
-
-// Makes room in the table for one more number: it is never more than half
-// full, so that a look-up ends soon.
-bool grow_slots(LinkNumbers* n) {
-  const size_t count = n->url_starts.size;
-  if (n->slots.size != 0 && 2 * (count + 1) <= n->slots.size) return true;
-  const size_t size = n->slots.size == 0 ? 64 : 2 * n->slots.size;
-  n->slots.clear();
-  n->slots.append_copies(0, size);
-  if (n->slots.failed) return false;
-  for (size_t k = 1; k <= count; ++k) n->slots[slot_of(*n, numbered_url(*n, k))] = static_cast<uint32_t>(k);
-  return true;
-}
-
-bool starts_with_lower(std::string_view text, const char* lower) {
-  const size_t len = std::strlen(lower);
-  if (text.size() < len) return false;
-  for (size_t i = 0; i < len; ++i)
-    if (lower_ascii(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
-  return true;
-}
-
 // Whether a resolved URL leads nowhere a list of references should name:
 // script run by the link, or a place in the page itself.
 bool leads_nowhere(const LinkNumbers& n, std::string_view url) {
-  if (starts_with_lower(url, "javascript:")) return true;
+  if (url.size() >= 11 && equals_upper(reinterpret_cast<const unsigned char*>(url.data()), "JAVASCRIPT:", 11)) return true;
   if (n.page.size == 0) return false;
   const size_t hash = url.find('#');
   return hash != std::string_view::npos && url.substr(0, hash) == as_view(n.page, 0, n.page.size);
@@ -97,7 +62,8 @@ uint32_t link_number(LinkNumbers* n, uint32_t link) {
   if (href.empty() || href[0] == '#') return 0;
   // The table of URLs grows before the new URL is added to the list, whose
   // last URL would read as running into it.
-  if (!grow_slots(n)) {
+  auto text_of = [n](size_t k) { return numbered_url(*n, k); };
+  if (!text_table_reserve(&n->table, n->url_starts.size, text_of)) {
     n->failed = true;
     return 0;
   }
@@ -120,8 +86,8 @@ uint32_t link_number(LinkNumbers* n, uint32_t link) {
     n->failed = true;
     return 0;
   }
-  const size_t s = slot_of(*n, as_view(urls, from, urls.size - 1));
-  if (uint32_t k = n->slots[s]; k != 0 && k != n->url_starts.size) {
+  size_t slot;
+  if (const uint32_t k = text_table_find(n->table, as_view(urls, from, urls.size - 1), text_of, &slot)) {
     // Listed already: it keeps its number.
     n->url_starts.pop_back();
     urls.resize_down(from);
@@ -129,14 +95,14 @@ uint32_t link_number(LinkNumbers* n, uint32_t link) {
     return k;
   }
   known = static_cast<uint32_t>(n->url_starts.size);
-  n->slots[s] = known;
+  n->table.slots[slot] = known;
   return known;
 }
 
 void link_numbers_release(LinkNumbers* n) {
   n->url_starts.release();
   n->of_link.release();
-  n->slots.release();
+  n->table.slots.release();
   n->base.release();
   n->page.release();
 }

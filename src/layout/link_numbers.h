@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bytes/grow_array.h"
+#include "bytes/text_table.h"
 #include "web/document.h"
 
 struct LinkNumbers {
@@ -17,7 +18,7 @@ struct LinkNumbers {
   GrowArray<unsigned char>* urls;  // the numbered URLs, one a line (LF), in number order
   GrowArray<size_t> url_starts;    // where URL k + 1 begins in `urls`
   GrowArray<uint32_t> of_link;     // per link of doc->refs: 0 not asked yet, kNoNumber, or its number
-  GrowArray<uint32_t> slots;       // an open-addressing table of numbers by URL (0: empty)
+  TextTable table;                 // the numbers by their URL
   GrowArray<unsigned char> base;   // the URL links are resolved against (empty: none known)
   GrowArray<unsigned char> page;   // the page's own URL without its fragment (empty: not known)
   bool failed = false;             // memory ran out

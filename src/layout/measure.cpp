@@ -62,9 +62,7 @@ void put_no_break_space(Measure* m, const unsigned char*, size_t) {
 }
 
 void put_glued(Measure* m, const unsigned char* bytes, size_t n) {
-  uint64_t columns = n;
-  if (m->utf8)
-    for (size_t k = 0; k < n; ++k) columns -= is_utf8_continuation(bytes[k]);
+  const uint64_t columns = m->utf8 ? utf8_columns(bytes, n) : n;
   m->line += columns;
   wider(&m->w.narrowest, column(*m) + columns);
 }

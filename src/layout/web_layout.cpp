@@ -571,13 +571,13 @@ template <typename Sink>
 void put_link_number(Walk<Sink>& w, uint32_t link) {
   const uint32_t number = link_number(w.l->numbers, link);
   if (number == 0) return;
+  // The number as an ordered list writes it, "N.", the '.' made a ']'.
+  char marker[kLongestMarker];
+  const size_t digits = number_marker(number, '1', marker) - 1;
   unsigned char shown[kShortWord] = {'['};
-  size_t n = 1;
-  char digits[10];
-  size_t k = 0;
-  for (uint32_t v = number; v != 0; v /= 10) digits[k++] = static_cast<char>('0' + v % 10);
-  while (k > 0) shown[n++] = static_cast<unsigned char>(digits[--k]);
-  shown[n++] = ']';
+  std::memcpy(shown + 1, marker, digits);
+  shown[digits + 1] = ']';
+  const size_t n = digits + 2;
   if (w.pre) put_pre_text(w.sink, shown, n);
   else put_glued(w.sink, shown, n);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bytes/ascii.h"
-#include "bytes/hash.h"
+#include "bytes/text_table.h"
 #include "bytes/scan.h"
 #include "bytes/text_index.h"
 #include "bytes/vec.h"
@@ -225,85 +225,38 @@ bool put_link(GrowArray<unsigned char>* links, Span value) {
 
 // --- References (--refs) ------------------------------------------------------
 
-// The hrefs of doc->refs by their text, for finding one again: a page's
-// links repeat a few hrefs many times, and each is kept once. An
-// open-addressing table of indexes plus one (0: empty), never more than
-// half full.
-struct RefIndex {
-  GrowArray<uint32_t> slots;
-};
-
-std::string_view ref_line(const Document& doc, size_t index) {
-  const size_t from = doc.ref_starts[index];
-  const size_t end = index + 1 < doc.ref_starts.size ? doc.ref_starts[index + 1] : doc.refs.size;
-  return std::string_view(reinterpret_cast<const char*>(doc.refs.data) + from, end - from);
-}
-
-// The hash of a line of doc->refs by its bytes before the LF: of a long
-// one, its first and last 16 bytes and its length, which tell a page's
-// hrefs apart as well as all their bytes would (they differ in their
-// names, at the end, or in their hosts and folders, at the start).
-inline uint64_t hash_line(const unsigned char* p, size_t n) {
-  if (n <= 32) return hash_bytes(p, n);
-  unsigned char ends[40];
-  std::memcpy(ends, p, 16);
-  std::memcpy(ends + 16, p + n - 16, 16);
-  std::memcpy(ends + 32, &n, sizeof n < 8 ? sizeof n : 8);
-  return hash_bytes(ends, 32 + (sizeof n < 8 ? sizeof n : 8));
-}
-
-// The slot of the line `line` (LF included): the one that holds it, or the
-// empty one where it goes.
-size_t ref_slot(const Document& doc, const RefIndex& ix, std::string_view line) {
-  const uint64_t h = hash_line(reinterpret_cast<const unsigned char*>(line.data()), line.size() - 1);
-  const size_t mask = ix.slots.size - 1;
-  for (size_t s = static_cast<size_t>(h) & mask;; s = (s + 1) & mask) {
-    const uint32_t k = ix.slots[s];
-    if (k == 0 || ref_line(doc, k - 1) == line) return s;
-  }
-}
-
-// Room for one more href (the table grows before the new line is added).
-bool grow_refs(const Document& doc, RefIndex* ix) {
-  const size_t count = doc.ref_starts.size;
-  if (ix->slots.size != 0 && 2 * (count + 1) <= ix->slots.size) return true;
-  const size_t size = ix->slots.size == 0 ? 64 : 2 * ix->slots.size;
-  ix->slots.clear();
-  ix->slots.append_copies(0, size);
-  if (ix->slots.failed) return false;
-  for (size_t k = 0; k < count; ++k) ix->slots[ref_slot(doc, *ix, ref_line(doc, k))] = static_cast<uint32_t>(k + 1);
-  return true;
+// The href of doc->refs numbered `k` (its index plus one) in the table of
+// hrefs, without its LF: a page's links repeat a few hrefs many times, and
+// each is kept once.
+std::string_view ref_text(const Document& doc, size_t k) {
+  const size_t from = doc.ref_starts[k - 1];
+  const size_t end = k < doc.ref_starts.size ? doc.ref_starts[k] : doc.refs.size;
+  return std::string_view(reinterpret_cast<const char*>(doc.refs.data) + from, end - from - 1);
 }
 
 // The index in doc->refs of a link's href as a line of the link file holds
 // it (an empty line when it has none that leads anywhere), added when no
 // link before had it; kNoElement when memory ran out.
-uint32_t add_ref(Document* doc, RefIndex* ix, Span href) {
+uint32_t add_ref(Document* doc, TextTable* hrefs, Span href) {
   const size_t index = doc->ref_starts.size;
-  if (index >= kNoElement - 1 || !grow_refs(*doc, ix)) return kNoElement;
+  auto text_of = [doc](size_t k) { return ref_text(*doc, k); };
+  if (index >= kNoElement - 1 || !text_table_reserve(hrefs, index, text_of)) return kNoElement;
+  size_t slot;
   // Most hrefs are their own line: one that an earlier link had is found
   // without being copied.
   if (is_plain_href(href)) {
-    const size_t n = static_cast<size_t>(href.end - href.begin);
-    const uint64_t h = hash_line(href.begin, n);
-    const size_t mask = ix->slots.size - 1;
-    for (size_t s = static_cast<size_t>(h) & mask;; s = (s + 1) & mask) {
-      const uint32_t k = ix->slots[s];
-      if (k == 0) break;
-      std::string_view line = ref_line(*doc, k - 1);
-      if (line.size() == n + 1 && std::memcmp(line.data(), href.begin, n) == 0) return k - 1;
-    }
+    std::string_view plain(reinterpret_cast<const char*>(href.begin), static_cast<size_t>(href.end - href.begin));
+    if (const uint32_t earlier = text_table_find(*hrefs, plain, text_of, &slot)) return earlier - 1;
   }
   doc->ref_starts.push_back(doc->refs.size);
   if (!put_link(&doc->refs, href)) doc->refs.push_back('\n');
   if (doc->refs.failed || doc->ref_starts.failed) return kNoElement;
-  const size_t s = ref_slot(*doc, *ix, ref_line(*doc, index));
-  if (const uint32_t earlier = ix->slots[s]; earlier != 0) {
+  if (const uint32_t earlier = text_table_find(*hrefs, ref_text(*doc, index + 1), text_of, &slot)) {
     doc->refs.resize_down(doc->ref_starts.back());
     doc->ref_starts.pop_back();
     return earlier - 1;
   }
-  ix->slots[s] = static_cast<uint32_t>(index + 1);
+  hrefs->slots[slot] = static_cast<uint32_t>(index + 1);
   return static_cast<uint32_t>(index);
 }
 
@@ -323,7 +276,7 @@ struct Reader {
   bool links;
   bool main;  // --main: what the page's blocks say of themselves, and its links' text
   bool refs;  // --refs: each link's href, and where its text ends
-  RefIndex ref_index;
+  TextTable ref_index;  // the hrefs of doc->refs (add_ref)
   // An element the document does not hold (span, font, MathML's annotation
   // ...) whose content browsers hide: its name (its first bytes, lower
   // case) and how many of its name are open in it. Its text is left out up
