@@ -243,18 +243,27 @@ uint32_t add_ref(Document* doc, TextTable* hrefs, Span href) {
   if (index >= kNoElement - 1 || !text_table_reserve(hrefs, index, text_of)) return kNoElement;
   size_t slot;
   // Most hrefs are their own line: one that an earlier link had is found
-  // without being copied.
-  if (is_plain_href(href)) {
-    std::string_view plain(reinterpret_cast<const char*>(href.begin), static_cast<size_t>(href.end - href.begin));
-    if (const uint32_t earlier = text_table_find(*hrefs, plain, text_of, &slot)) return earlier - 1;
+  // without being copied, and a new one is filed where the look-up ended.
+  const bool plain = is_plain_href(href);
+  if (plain) {
+    std::string_view text(reinterpret_cast<const char*>(href.begin), static_cast<size_t>(href.end - href.begin));
+    if (const uint32_t earlier = text_table_find(*hrefs, text, text_of, &slot)) return earlier - 1;
   }
   doc->ref_starts.push_back(doc->refs.size);
-  if (!put_link(&doc->refs, href)) doc->refs.push_back('\n');
+  if (plain) {
+    doc->refs.append(href.begin, static_cast<size_t>(href.end - href.begin));
+    doc->refs.push_back('\n');
+  } else if (!put_link(&doc->refs, href)) {
+    doc->refs.push_back('\n');
+  }
   if (doc->refs.failed || doc->ref_starts.failed) return kNoElement;
-  if (const uint32_t earlier = text_table_find(*hrefs, ref_text(*doc, index + 1), text_of, &slot)) {
-    doc->refs.resize_down(doc->ref_starts.back());
-    doc->ref_starts.pop_back();
-    return earlier - 1;
+  // A decoded href may read as one an earlier link had.
+  if (!plain) {
+    if (const uint32_t earlier = text_table_find(*hrefs, ref_text(*doc, index + 1), text_of, &slot)) {
+      doc->refs.resize_down(doc->ref_starts.back());
+      doc->ref_starts.pop_back();
+      return earlier - 1;
+    }
   }
   hrefs->slots[slot] = static_cast<uint32_t>(index + 1);
   return static_cast<uint32_t>(index);
