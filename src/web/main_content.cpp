@@ -323,85 +323,97 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     all_link_letters += counts[i].link_letters;
   }
 
-  // Top down: what each block is inside.
-  uint32_t main_landmark = kNoElement;
-  for (size_t i = 0; i < n; ++i) {
-    const Element& e = doc.elements[i];
-    uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
-    if (e.tag == kArticle) f |= 1;
-    bool site = is_landmark_out(e) || reads_like_site(e) || (is_banner_or_footer(e) && !(f & 1));
-    if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
-    counts[i].flags = f;
-    // A landmark holds the main content when it holds a good part of the
-    // page's text; the body a page names its article's, when it holds
-    // enough to read and is the only one, or holds some of the page's text
-    // (a gallery or comments may outweigh it).
-    const uint64_t letters = counts[i].letters;
-    bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
-    bool body = (e.hints & kArticleBody) && letters >= 500 && (bodies == 1 || letters * 10 >= all_letters);
-    // The body, named, says more than a main around it.
-    const bool inside = main_landmark != kNoElement && doc.elements[i].start < doc.elements[main_landmark].end &&
-                        !(doc.elements[main_landmark].hints & kArticleBody);
-    if ((landmark && main_landmark == kNoElement) || (body && (main_landmark == kNoElement || inside)))
-      main_landmark = static_cast<uint32_t>(i);
-  }
-
-  // Bottom up: each paragraph's score goes to its parent and, half of it,
-  // to its grandparent; the page itself takes it where a paragraph stands
-  // right in the body, or in a block that does (an old page's text).
-  double page_score = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Element& e = doc.elements[i];
-    const Counts& c = counts[i];
-    if (counts[i].flags & 4) continue;
-    bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
-                     ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
-    if (!paragraph) continue;
-    uint32_t letters = e.tag == kDiv || e.tag == kSection || e.tag == kArticle ? c.own_letters : c.letters;
-    if (letters < 25) continue;
-    double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
-    uint32_t parent = e.parent;
-    int level = 0;
-    for (; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
-      if (counts[parent].flags & 4) break;
-      if (!(counts[parent].flags & 2)) {
-        counts[parent].flags |= 2;
-        score[parent] = base_score(doc.elements[parent]);
-      }
-      score[parent] += level == 0 ? s : s / 2;
-    }
-    if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
-  }
-
-  // The best block, inside the main landmark when there is one.
-  uint32_t best = kNoElement;
-  double best_score = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!(counts[i].flags & 2)) continue;
-    if (main_landmark != kNoElement &&
-        !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
-      continue;
-    score[i] *= 1 - link_density(counts[i]);
-    if (best == kNoElement || score[i] > best_score) {
-      best = static_cast<uint32_t>(i);
-      best_score = score[i];
-    }
-  }
-  if (best == kNoElement && main_landmark != kNoElement) {
-    best = main_landmark;
-    best_score = 20;
-  }
-  // The page itself wins where its own paragraphs outscore every block
-  // (then nothing holds the article but the body).
+  // The blocks are scored twice at most. A page whose paragraphs all lie in
+  // blocks whose class or id reads like the site's (a story shown in a
+  // "modal" view, a layout named for its sidebar) has no block that wins
+  // and no landmark; it is scored again with those words not dropping any
+  // block (they still weigh on its score), as reader modes try again
+  // without dropping unlikely blocks before they give up on an article.
+  uint32_t main_landmark = kNoElement, best = kNoElement;
+  double page_score = 0, best_score = 0;
   bool page_wins = false;
-  if (main_landmark == kNoElement) {
-    const double page_links = all_letters == 0 ? 0 : static_cast<double>(all_link_letters) / all_letters;
-    const double own = page_score * (1 - page_links);
-    if (own > best_score && own >= 20) {
-      page_wins = true;
-      best = kNoElement;
-      best_score = own;
+  for (bool by_words : {true, false}) {
+    main_landmark = kNoElement;
+    // Top down: what each block is inside.
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
+      if (e.tag == kArticle) f |= 1;
+      bool site = is_landmark_out(e) || (by_words && reads_like_site(e)) || (is_banner_or_footer(e) && !(f & 1));
+      if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
+      counts[i].flags = f;
+      // A landmark holds the main content when it holds a good part of the
+      // page's text; the body a page names its article's, when it holds
+      // enough to read and is the only one, or holds some of the page's text
+      // (a gallery or comments may outweigh it).
+      const uint64_t letters = counts[i].letters;
+      bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
+      bool body = (e.hints & kArticleBody) && letters >= 500 && (bodies == 1 || letters * 10 >= all_letters);
+      // The body, named, says more than a main around it.
+      const bool inside = main_landmark != kNoElement && doc.elements[i].start < doc.elements[main_landmark].end &&
+                          !(doc.elements[main_landmark].hints & kArticleBody);
+      if ((landmark && main_landmark == kNoElement) || (body && (main_landmark == kNoElement || inside)))
+        main_landmark = static_cast<uint32_t>(i);
     }
+
+    // Bottom up: each paragraph's score goes to its parent and, half of it,
+    // to its grandparent; the page itself takes it where a paragraph stands
+    // right in the body, or in a block that does (an old page's text).
+    page_score = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      const Counts& c = counts[i];
+      if (counts[i].flags & 4) continue;
+      bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
+                       ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
+      if (!paragraph) continue;
+      uint32_t letters = e.tag == kDiv || e.tag == kSection || e.tag == kArticle ? c.own_letters : c.letters;
+      if (letters < 25) continue;
+      double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
+      uint32_t parent = e.parent;
+      int level = 0;
+      for (; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
+        if (counts[parent].flags & 4) break;
+        if (!(counts[parent].flags & 2)) {
+          counts[parent].flags |= 2;
+          score[parent] = base_score(doc.elements[parent]);
+        }
+        score[parent] += level == 0 ? s : s / 2;
+      }
+      if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
+    }
+
+    // The best block, inside the main landmark when there is one.
+    best = kNoElement;
+    best_score = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!(counts[i].flags & 2)) continue;
+      if (main_landmark != kNoElement &&
+          !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
+        continue;
+      score[i] *= 1 - link_density(counts[i]);
+      if (best == kNoElement || score[i] > best_score) {
+        best = static_cast<uint32_t>(i);
+        best_score = score[i];
+      }
+    }
+    if (best == kNoElement && main_landmark != kNoElement) {
+      best = main_landmark;
+      best_score = 20;
+    }
+    // The page itself wins where its own paragraphs outscore every block
+    // (then nothing holds the article but the body).
+    page_wins = false;
+    if (main_landmark == kNoElement) {
+      const double page_links = all_letters == 0 ? 0 : static_cast<double>(all_link_letters) / all_letters;
+      const double own = page_score * (1 - page_links);
+      if (own > best_score && own >= 20) {
+        page_wins = true;
+        best = kNoElement;
+        best_score = own;
+      }
+    }
+    if (page_wins || best_score >= 20 || main_landmark != kNoElement) break;
   }
 
   auto keep = [&](uint32_t root) { for_subtree(doc, root, [&](uint32_t k) { (*parts)[k] = Part::kIn; }); };

@@ -26,6 +26,9 @@
 //     none of its own; inside it, the site's landmarks, forms, and link
 //     lists and bars (blocks of little text that is mostly links, or whose
 //     class or id reads like the site's) go;
+//   - a page where no block wins and there is no landmark is scored again
+//     with the class and id words dropping no block (a story in a "modal"
+//     view), as reader modes retry;
 //   - a page with no such block (a home page, an index, a form) keeps its
 //     text but its navigation, banners, footers and sidebars; and a choice
 //     that leaves no text keeps the whole page.

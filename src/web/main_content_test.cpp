@@ -150,6 +150,12 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "<div class=footer>Footer text here</div>",
        {"The boxed goes on", "The one goes on", "The five goes on"},
        {"Home", "Footer text"}},
+      {"a story whose every block reads like the site's is scored again without the words",
+       "<div class=\"page modal-open\"><div class=links><a href=/1>Other story one</a> <a href=/2>Other story "
+       "two</a></div><div class=\"modal-window\"><h1>Headline</h1>" + prose("upsilon") + prose("phi") + prose("chi") +
+           "</div></div>",
+       {"Headline", "The upsilon goes on", "The phi goes on"},
+       {"Other story"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
