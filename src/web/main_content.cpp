@@ -41,7 +41,10 @@ struct Word {
 };
 
 // Words that published extractors read in a block's class and id: of the
-// main content, and of the site around it.
+// main content, and of the site around it (among them those reader modes
+// take for unlikely candidates: comment threads and replies, community
+// boxes, gallery legends, extras and supplements, consent and age gates,
+// tall ad slots).
 constexpr Word kWords[] = {
     {"article", false, kContentWords},    {"content", false, kContentWords},   {"entry", false, kContentWords},
     {"post", false, kContentWords},       {"story", false, kContentWords},     {"body", false, kContentWords},
@@ -57,6 +60,12 @@ constexpr Word kWords[] = {
     {"shoutbox", false, kBoilerplateWords}, {"footnote", false, kBoilerplateWords},
     {"ad", true, kBoilerplateWords},      {"ads", true, kBoilerplateWords},    {"tags", true, kBoilerplateWords},
     {"toolbar", false, kBoilerplateWords}, {"recommend", false, kBoilerplateWords},
+    {"legends", false, kBoilerplateWords}, {"community", false, kBoilerplateWords},
+    {"disqus", false, kBoilerplateWords}, {"remark", false, kBoilerplateWords},
+    {"replies", false, kBoilerplateWords}, {"extra", false, kBoilerplateWords},
+    {"supplemental", false, kBoilerplateWords}, {"skyscraper", false, kBoilerplateWords},
+    {"agegate", false, kBoilerplateWords}, {"gdpr", false, kBoilerplateWords},
+    {"combx", false, kBoilerplateWords}, {"rss", true, kBoilerplateWords},
 };
 
 // The lengths of the words, worked out once.

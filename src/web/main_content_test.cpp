@@ -219,6 +219,11 @@ TEST(MainContent, ClassAndRoleWords) {
   EXPECT_EQ(hints("site-footer Social_Share"), kBoilerplateWords);
   EXPECT_EQ(hints("header shadow"), 0) << "\"ad\" counts only as a word of its own";
   EXPECT_EQ(hints("ad-slot"), kBoilerplateWords);
+  // Words reader modes take for unlikely blocks, and words that only hold them.
+  for (const char* v : {"gallery legends", "disqus_thread", "comment-replies", "community-box", "extra-links",
+                        "supplemental-links", "skyscraper-ad", "gdpr-consent", "agegate", "rss"})
+    EXPECT_EQ(hints(v), kBoilerplateWords) << v;
+  for (const char* v : {"progress", "legend"}) EXPECT_EQ(hints(v), 0) << v;
   auto role = [](const char* v) { return role_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
   EXPECT_EQ(role("main"), kMainLandmark);
   EXPECT_EQ(role(" Navigation "), kNavigation);
