@@ -533,8 +533,11 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       const Counts& c = counts[i];
       // A block that holds most of the winner's text is no part of the site
       // whatever its class says: its words name the page's layout
-      // ("two-col-sidebar") more often than what it is.
-      bool wrapper = uint64_t{c.letters} * 2 > (page_wins ? all_letters : counts[best].letters);
+      // ("two-col-sidebar") more often than what it is. A list names no
+      // layout: one that reads like the site's (a comment thread, a
+      // gallery's captions) goes however long it is.
+      bool wrapper = uint64_t{c.letters} * 2 > (page_wins ? all_letters : counts[best].letters) &&
+                     e.tag != kUl && e.tag != kOl && e.tag != kDl;
       bool out = is_landmark_out(e) || e.tag == kForm || e.tag == kFooter || (e.hints & kContentInfo) ||
                  (reads_like_site(e) && static_cast<uint32_t>(i) != best && !wrapper);
       bool block = e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kDiv || e.tag == kSection ||

@@ -181,6 +181,11 @@ TEST(MainContent, TeasersCommentsAndBarsInsideTheArticle) {
            "</section></div></article>",
        {"The big goes on", "Part two", "The small goes on"},
        {"The aside goes on"}},
+      {"a list whose class reads like the site's goes even when it outweighs the story",
+       "<div class=story><h1>Story</h1>" + prose("tau") + prose("tau") + "<ol class=comment-list><li>" +
+           prose("reader") + "<li>" + prose("reader") + "<li>" + prose("reader") + "</ol></div>",
+       {"Story", "The tau goes on"},
+       {"The reader goes on"}},
       {"share bars, link lists and forms inside the winner go",
        "<div class=post>" + prose("pi") + "<div class=share><a href=/f>Facebook</a> <a href=/t>Twitter</a></div>" +
            "<ul><li><a href=/1>Related one</a><li><a href=/2>Related two</a></ul>" + prose("rho") +
