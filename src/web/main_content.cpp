@@ -459,6 +459,25 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       }
     }
   }
+  // The block the best one lies in wins where it scores higher: its other
+  // paragraphs (a lead under the picture, the story's first lines) count
+  // with the best block's. The walk up goes through the blocks that score
+  // (each one's score the last), and ends at one scoring under a third of
+  // the best block's, as reader modes walk up from their top candidate.
+  if (best != kNoElement && (counts[best].flags & 2)) {
+    double last = score[best];
+    const double floor = last / 3;
+    for (uint32_t a = doc.elements[best].parent; a != kNoElement && a != main_landmark; a = doc.elements[a].parent) {
+      if (counts[a].flags & 4) break;
+      if (!(counts[a].flags & 2)) continue;
+      if (score[a] < floor) break;
+      if (score[a] > last) {
+        best = a;
+        break;
+      }
+      last = score[a];
+    }
+  }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
   // An article cut into sections scores in pieces: where the best block
   // lies in an article element not much larger than itself, that article

@@ -156,6 +156,12 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "</div></div>",
        {"Headline", "The upsilon goes on", "The phi goes on"},
        {"Other story"}},
+      {"the block around the best one wins where it scores higher: its lead comes with the story",
+       "<div class=sidebar>" + prose("aside") + "</div><div>" + prose("lead") + prose("standfirst") +
+           "<div><a href=/more>Read more</a><div>" + prose("psi") + prose("omega") + prose("digamma") +
+           "</div></div></div>",
+       {"The lead goes on", "The standfirst goes on", "The psi goes on", "The digamma goes on"},
+       {"The aside goes on"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
