@@ -41,7 +41,10 @@ struct Word {
 };
 
 // Words that published extractors read in a block's class and id: of the
-// main content, and of the site around it.
+// main content, and of the site around it (among them those reader modes
+// take for unlikely candidates: comment threads and replies, community
+// boxes, gallery legends, extras and supplements, consent and age gates,
+// tall ad slots).
 constexpr Word kWords[] = {
     {"article", false, kContentWords},    {"content", false, kContentWords},   {"entry", false, kContentWords},
     {"post", false, kContentWords},       {"story", false, kContentWords},     {"body", false, kContentWords},
@@ -57,6 +60,12 @@ constexpr Word kWords[] = {
     {"shoutbox", false, kBoilerplateWords}, {"footnote", false, kBoilerplateWords},
     {"ad", true, kBoilerplateWords},      {"ads", true, kBoilerplateWords},    {"tags", true, kBoilerplateWords},
     {"toolbar", false, kBoilerplateWords}, {"recommend", false, kBoilerplateWords},
+    {"legends", false, kBoilerplateWords}, {"community", false, kBoilerplateWords},
+    {"disqus", false, kBoilerplateWords}, {"remark", false, kBoilerplateWords},
+    {"replies", false, kBoilerplateWords}, {"extra", false, kBoilerplateWords},
+    {"supplemental", false, kBoilerplateWords}, {"skyscraper", false, kBoilerplateWords},
+    {"agegate", false, kBoilerplateWords}, {"gdpr", false, kBoilerplateWords},
+    {"combx", false, kBoilerplateWords}, {"rss", true, kBoilerplateWords},
 };
 
 // The lengths of the words, worked out once.
@@ -323,85 +332,97 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     all_link_letters += counts[i].link_letters;
   }
 
-  // Top down: what each block is inside.
-  uint32_t main_landmark = kNoElement;
-  for (size_t i = 0; i < n; ++i) {
-    const Element& e = doc.elements[i];
-    uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
-    if (e.tag == kArticle) f |= 1;
-    bool site = is_landmark_out(e) || reads_like_site(e) || (is_banner_or_footer(e) && !(f & 1));
-    if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
-    counts[i].flags = f;
-    // A landmark holds the main content when it holds a good part of the
-    // page's text; the body a page names its article's, when it holds
-    // enough to read and is the only one, or holds some of the page's text
-    // (a gallery or comments may outweigh it).
-    const uint64_t letters = counts[i].letters;
-    bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
-    bool body = (e.hints & kArticleBody) && letters >= 500 && (bodies == 1 || letters * 10 >= all_letters);
-    // The body, named, says more than a main around it.
-    const bool inside = main_landmark != kNoElement && doc.elements[i].start < doc.elements[main_landmark].end &&
-                        !(doc.elements[main_landmark].hints & kArticleBody);
-    if ((landmark && main_landmark == kNoElement) || (body && (main_landmark == kNoElement || inside)))
-      main_landmark = static_cast<uint32_t>(i);
-  }
-
-  // Bottom up: each paragraph's score goes to its parent and, half of it,
-  // to its grandparent; the page itself takes it where a paragraph stands
-  // right in the body, or in a block that does (an old page's text).
-  double page_score = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Element& e = doc.elements[i];
-    const Counts& c = counts[i];
-    if (counts[i].flags & 4) continue;
-    bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
-                     ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
-    if (!paragraph) continue;
-    uint32_t letters = e.tag == kDiv || e.tag == kSection || e.tag == kArticle ? c.own_letters : c.letters;
-    if (letters < 25) continue;
-    double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
-    uint32_t parent = e.parent;
-    int level = 0;
-    for (; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
-      if (counts[parent].flags & 4) break;
-      if (!(counts[parent].flags & 2)) {
-        counts[parent].flags |= 2;
-        score[parent] = base_score(doc.elements[parent]);
-      }
-      score[parent] += level == 0 ? s : s / 2;
-    }
-    if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
-  }
-
-  // The best block, inside the main landmark when there is one.
-  uint32_t best = kNoElement;
-  double best_score = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!(counts[i].flags & 2)) continue;
-    if (main_landmark != kNoElement &&
-        !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
-      continue;
-    score[i] *= 1 - link_density(counts[i]);
-    if (best == kNoElement || score[i] > best_score) {
-      best = static_cast<uint32_t>(i);
-      best_score = score[i];
-    }
-  }
-  if (best == kNoElement && main_landmark != kNoElement) {
-    best = main_landmark;
-    best_score = 20;
-  }
-  // The page itself wins where its own paragraphs outscore every block
-  // (then nothing holds the article but the body).
+  // The blocks are scored twice at most. A page whose paragraphs all lie in
+  // blocks whose class or id reads like the site's (a story shown in a
+  // "modal" view, a layout named for its sidebar) has no block that wins
+  // and no landmark; it is scored again with those words not dropping any
+  // block (they still weigh on its score), as reader modes try again
+  // without dropping unlikely blocks before they give up on an article.
+  uint32_t main_landmark = kNoElement, best = kNoElement;
+  double page_score = 0, best_score = 0;
   bool page_wins = false;
-  if (main_landmark == kNoElement) {
-    const double page_links = all_letters == 0 ? 0 : static_cast<double>(all_link_letters) / all_letters;
-    const double own = page_score * (1 - page_links);
-    if (own > best_score && own >= 20) {
-      page_wins = true;
-      best = kNoElement;
-      best_score = own;
+  for (bool by_words : {true, false}) {
+    main_landmark = kNoElement;
+    // Top down: what each block is inside.
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      uint8_t f = e.parent == kNoElement ? 0 : counts[e.parent].flags & (1 | 4);
+      if (e.tag == kArticle) f |= 1;
+      bool site = is_landmark_out(e) || (by_words && reads_like_site(e)) || (is_banner_or_footer(e) && !(f & 1));
+      if (site && e.tag != kArticle && e.tag != kMain) f |= 4;
+      counts[i].flags = f;
+      // A landmark holds the main content when it holds a good part of the
+      // page's text; the body a page names its article's, when it holds
+      // enough to read and is the only one, or holds some of the page's text
+      // (a gallery or comments may outweigh it).
+      const uint64_t letters = counts[i].letters;
+      bool landmark = (e.tag == kMain || (e.hints & kMainLandmark)) && letters * 4 >= all_letters && letters > 0;
+      bool body = (e.hints & kArticleBody) && letters >= 500 && (bodies == 1 || letters * 10 >= all_letters);
+      // The body, named, says more than a main around it.
+      const bool inside = main_landmark != kNoElement && doc.elements[i].start < doc.elements[main_landmark].end &&
+                          !(doc.elements[main_landmark].hints & kArticleBody);
+      if ((landmark && main_landmark == kNoElement) || (body && (main_landmark == kNoElement || inside)))
+        main_landmark = static_cast<uint32_t>(i);
     }
+
+    // Bottom up: each paragraph's score goes to its parent and, half of it,
+    // to its grandparent; the page itself takes it where a paragraph stands
+    // right in the body, or in a block that does (an old page's text).
+    page_score = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Element& e = doc.elements[i];
+      const Counts& c = counts[i];
+      if (counts[i].flags & 4) continue;
+      bool paragraph = e.tag == kP || e.tag == kPre || e.tag == kTd || e.tag == kBlockquote ||
+                       ((e.tag == kDiv || e.tag == kSection || e.tag == kArticle) && c.own_letters >= 25);
+      if (!paragraph) continue;
+      uint32_t letters = e.tag == kDiv || e.tag == kSection || e.tag == kArticle ? c.own_letters : c.letters;
+      if (letters < 25) continue;
+      double s = 1 + c.commas + (letters / 100 < 3 ? letters / 100 : 3);
+      uint32_t parent = e.parent;
+      int level = 0;
+      for (; level < 2 && parent != kNoElement; ++level, parent = doc.elements[parent].parent) {
+        if (counts[parent].flags & 4) break;
+        if (!(counts[parent].flags & 2)) {
+          counts[parent].flags |= 2;
+          score[parent] = base_score(doc.elements[parent]);
+        }
+        score[parent] += level == 0 ? s : s / 2;
+      }
+      if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
+    }
+
+    // The best block, inside the main landmark when there is one.
+    best = kNoElement;
+    best_score = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (!(counts[i].flags & 2)) continue;
+      if (main_landmark != kNoElement &&
+          !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
+        continue;
+      score[i] *= 1 - link_density(counts[i]);
+      if (best == kNoElement || score[i] > best_score) {
+        best = static_cast<uint32_t>(i);
+        best_score = score[i];
+      }
+    }
+    if (best == kNoElement && main_landmark != kNoElement) {
+      best = main_landmark;
+      best_score = 20;
+    }
+    // The page itself wins where its own paragraphs outscore every block
+    // (then nothing holds the article but the body).
+    page_wins = false;
+    if (main_landmark == kNoElement) {
+      const double page_links = all_letters == 0 ? 0 : static_cast<double>(all_link_letters) / all_letters;
+      const double own = page_score * (1 - page_links);
+      if (own > best_score && own >= 20) {
+        page_wins = true;
+        best = kNoElement;
+        best_score = own;
+      }
+    }
+    if (page_wins || best_score >= 20 || main_landmark != kNoElement) break;
   }
 
   auto keep = [&](uint32_t root) { for_subtree(doc, root, [&](uint32_t k) { (*parts)[k] = Part::kIn; }); };
@@ -436,6 +457,25 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
         }
         if (a == main_landmark) break;
       }
+    }
+  }
+  // The block the best one lies in wins where it scores higher: its other
+  // paragraphs (a lead under the picture, the story's first lines) count
+  // with the best block's. The walk up goes through the blocks that score
+  // (each one's score the last), and ends at one scoring under a third of
+  // the best block's, as reader modes walk up from their top candidate.
+  if (best != kNoElement && (counts[best].flags & 2)) {
+    double last = score[best];
+    const double floor = last / 3;
+    for (uint32_t a = doc.elements[best].parent; a != kNoElement && a != main_landmark; a = doc.elements[a].parent) {
+      if (counts[a].flags & 4) break;
+      if (!(counts[a].flags & 2)) continue;
+      if (score[a] < floor) break;
+      if (score[a] > last) {
+        best = a;
+        break;
+      }
+      last = score[a];
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
@@ -512,8 +552,11 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       const Counts& c = counts[i];
       // A block that holds most of the winner's text is no part of the site
       // whatever its class says: its words name the page's layout
-      // ("two-col-sidebar") more often than what it is.
-      bool wrapper = uint64_t{c.letters} * 2 > (page_wins ? all_letters : counts[best].letters);
+      // ("two-col-sidebar") more often than what it is. A list names no
+      // layout: one that reads like the site's (a comment thread, a
+      // gallery's captions) goes however long it is.
+      bool wrapper = uint64_t{c.letters} * 2 > (page_wins ? all_letters : counts[best].letters) &&
+                     e.tag != kUl && e.tag != kOl && e.tag != kDl;
       bool out = is_landmark_out(e) || e.tag == kForm || e.tag == kFooter || (e.hints & kContentInfo) ||
                  (reads_like_site(e) && static_cast<uint32_t>(i) != best && !wrapper);
       bool block = e.tag == kUl || e.tag == kOl || e.tag == kDl || e.tag == kDiv || e.tag == kSection ||

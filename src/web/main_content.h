@@ -17,7 +17,8 @@
 //     little of it is link text and by what its class and id say
 //     (kContentWords, kBoilerplateWords);
 //   - the best block wins (the page itself, where its own paragraphs stand
-//     right in the body and outscore every block; the article element
+//     right in the body and outscore every block; a block around it that
+//     scores higher, found walking up as reader modes do; the article element
 //     around it, when that holds at most twice its text), or the nearest
 //     block that holds it and three of
 //     the blocks that score near it (an article cut into sections of a
@@ -25,7 +26,11 @@
 //     are paragraphs of plain text, and the page's h1 before it when it has
 //     none of its own; inside it, the site's landmarks, forms, and link
 //     lists and bars (blocks of little text that is mostly links, or whose
-//     class or id reads like the site's) go;
+//     class or id reads like the site's, unless they are a wrapper that
+//     holds most of the winner's text, which a list never is) go;
+//   - a page where no block wins and there is no landmark is scored again
+//     with the class and id words dropping no block (a story in a "modal"
+//     view), as reader modes retry;
 //   - a page with no such block (a home page, an index, a form) keeps its
 //     text but its navigation, banners, footers and sidebars; and a choice
 //     that leaves no text keeps the whole page.

@@ -150,6 +150,18 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "<div class=footer>Footer text here</div>",
        {"The boxed goes on", "The one goes on", "The five goes on"},
        {"Home", "Footer text"}},
+      {"a story whose every block reads like the site's is scored again without the words",
+       "<div class=\"page modal-open\"><div class=links><a href=/1>Other story one</a> <a href=/2>Other story "
+       "two</a></div><div class=\"modal-window\"><h1>Headline</h1>" + prose("upsilon") + prose("phi") + prose("chi") +
+           "</div></div>",
+       {"Headline", "The upsilon goes on", "The phi goes on"},
+       {"Other story"}},
+      {"the block around the best one wins where it scores higher: its lead comes with the story",
+       "<div class=sidebar>" + prose("aside") + "</div><div>" + prose("lead") + prose("standfirst") +
+           "<div><a href=/more>Read more</a><div>" + prose("psi") + prose("omega") + prose("digamma") +
+           "</div></div></div>",
+       {"The lead goes on", "The standfirst goes on", "The psi goes on", "The digamma goes on"},
+       {"The aside goes on"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
@@ -175,6 +187,11 @@ TEST(MainContent, TeasersCommentsAndBarsInsideTheArticle) {
            "</section></div></article>",
        {"The big goes on", "Part two", "The small goes on"},
        {"The aside goes on"}},
+      {"a list whose class reads like the site's goes even when it outweighs the story",
+       "<div class=story><h1>Story</h1>" + prose("tau") + prose("tau") + "<ol class=comment-list><li>" +
+           prose("reader") + "<li>" + prose("reader") + "<li>" + prose("reader") + "</ol></div>",
+       {"Story", "The tau goes on"},
+       {"The reader goes on"}},
       {"share bars, link lists and forms inside the winner go",
        "<div class=post>" + prose("pi") + "<div class=share><a href=/f>Facebook</a> <a href=/t>Twitter</a></div>" +
            "<ul><li><a href=/1>Related one</a><li><a href=/2>Related two</a></ul>" + prose("rho") +
@@ -213,6 +230,11 @@ TEST(MainContent, ClassAndRoleWords) {
   EXPECT_EQ(hints("site-footer Social_Share"), kBoilerplateWords);
   EXPECT_EQ(hints("header shadow"), 0) << "\"ad\" counts only as a word of its own";
   EXPECT_EQ(hints("ad-slot"), kBoilerplateWords);
+  // Words reader modes take for unlikely blocks, and words that only hold them.
+  for (const char* v : {"gallery legends", "disqus_thread", "comment-replies", "community-box", "extra-links",
+                        "supplemental-links", "skyscraper-ad", "gdpr-consent", "agegate", "rss"})
+    EXPECT_EQ(hints(v), kBoilerplateWords) << v;
+  for (const char* v : {"progress", "legend"}) EXPECT_EQ(hints(v), 0) << v;
   auto role = [](const char* v) { return role_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
   EXPECT_EQ(role("main"), kMainLandmark);
   EXPECT_EQ(role(" Navigation "), kNavigation);
