@@ -932,30 +932,49 @@ const unsigned char* take_start_tag(Reader& r, const unsigned char* lt) {
   int64_t colspan = -1, rowspan = -1;
   char type = 0;
   bool role_seen = false;
+  // The attributes are told apart by their length first: most tags carry
+  // several, and few of them are any of these.
   const unsigned char* gt = tag_gt(r, name_end, [&](Span n, Span v) {
     take_shown(n, v, &t, &hide);
-    if (!href.begin && (r.links || r.main || r.refs || is_a) && is_named(n, "HREF", 4)) href = v;
-    if (r.main && tag >= 0) {
-      if (is_named(n, "CLASS", 5) || is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
-      if (is_named(n, "ROLE", 4) && !role_seen) {
-        role_seen = true;
-        t.hints |= role_hints(v.begin, static_cast<size_t>(v.end - v.begin));
-      }
-      if (is_named(n, "ITEMPROP", 8)) t.hints |= itemprop_hints(v.begin, static_cast<size_t>(v.end - v.begin));
-    }
-    if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
-    if (tag == kImg && !src.begin && is_named(n, "SRC", 3)) src = v;
-    if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
-      if (!t.has_number) t.has_number = read_integer(v, &t.number);
-    if (tag == kOl && is_named(n, "REVERSED", 8)) t.reversed = true;
-    if ((tag == kTd || tag == kTh) && colspan < 0 && is_named(n, "COLSPAN", 7) && !read_integer(v, &colspan))
-      colspan = -1;
-    if ((tag == kTd || tag == kTh) && rowspan < 0 && is_named(n, "ROWSPAN", 7) && !read_integer(v, &rowspan))
-      rowspan = -1;
-    // The first type of one letter that names a numbering counts.
-    if (tag == kOl && !type && is_named(n, "TYPE", 4) && v.end - v.begin == 1) {
-      unsigned char c = v.begin[0];
-      if (c == '1' || c == 'a' || c == 'A' || c == 'i' || c == 'I') type = static_cast<char>(c);
+    switch (n.end - n.begin) {
+      case 2:
+        if (r.main && tag >= 0 && is_named(n, "ID", 2)) t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+        break;
+      case 3:
+        if (tag == kImg && !alt.begin && is_named(n, "ALT", 3)) alt = v;
+        if (tag == kImg && !src.begin && is_named(n, "SRC", 3)) src = v;
+        break;
+      case 4:
+        if (!href.begin && (r.links || r.main || r.refs || is_a) && is_named(n, "HREF", 4)) href = v;
+        if (r.main && tag >= 0 && !role_seen && is_named(n, "ROLE", 4)) {
+          role_seen = true;
+          t.hints |= role_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+        }
+        // The first type of one letter that names a numbering counts.
+        if (tag == kOl && !type && is_named(n, "TYPE", 4) && v.end - v.begin == 1) {
+          unsigned char c = v.begin[0];
+          if (c == '1' || c == 'a' || c == 'A' || c == 'i' || c == 'I') type = static_cast<char>(c);
+        }
+        break;
+      case 5:
+        if (r.main && tag >= 0 && is_named(n, "CLASS", 5))
+          t.hints |= class_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+        if ((tag == kOl && is_named(n, "START", 5)) || (tag == kLi && is_named(n, "VALUE", 5)))
+          if (!t.has_number) t.has_number = read_integer(v, &t.number);
+        break;
+      case 7:
+        if ((tag == kTd || tag == kTh) && colspan < 0 && is_named(n, "COLSPAN", 7) && !read_integer(v, &colspan))
+          colspan = -1;
+        if ((tag == kTd || tag == kTh) && rowspan < 0 && is_named(n, "ROWSPAN", 7) && !read_integer(v, &rowspan))
+          rowspan = -1;
+        break;
+      case 8:
+        if (r.main && tag >= 0 && is_named(n, "ITEMPROP", 8))
+          t.hints |= itemprop_hints(v.begin, static_cast<size_t>(v.end - v.begin));
+        if (tag == kOl && is_named(n, "REVERSED", 8)) t.reversed = true;
+        break;
+      default:
+        break;
     }
   });
   if (type) t.type = type;

@@ -75,26 +75,33 @@ constexpr auto kWordLengths = [] {
   return lengths;
 }();
 
-// The words by their first letter: bit k of kByFirst[c - 'a'] for word k.
+// The words by their first two letters: bit k of kByPair[26 * (c0 - 'a') +
+// (c1 - 'a')] for word k. Every word has two letters or more.
 static_assert(std::size(kWords) <= 64);
-constexpr auto kByFirst = [] {
-  std::array<uint64_t, 26> by{};
-  for (size_t k = 0; k < std::size(kWords); ++k) by[static_cast<size_t>(kWords[k].text[0] - 'a')] |= uint64_t{1} << k;
+static_assert([] {
+  for (size_t k = 0; k < std::size(kWords); ++k)
+    if (kWordLengths[k] < 2) return false;
+  return true;
+}());
+constexpr auto kByPair = [] {
+  std::array<uint64_t, 26 * 26> by{};
+  for (size_t k = 0; k < std::size(kWords); ++k)
+    by[26 * static_cast<size_t>(kWords[k].text[0] - 'a') + static_cast<size_t>(kWords[k].text[1] - 'a')] |= uint64_t{1} << k;
   return by;
 }();
 
 // The hints of the words of kWords found in the lower-case word [w, w + n):
-// each place of it is looked at for the words that begin with its letter.
+// each place of it is looked at for the words that begin with its two
+// letters, which most places begin none with.
 uint8_t word_hints(const unsigned char* w, size_t n) {
   uint8_t hints = 0;
-  for (size_t i = 0; i < n; ++i) {
-    for (uint64_t m = kByFirst[w[i] - 'a']; m != 0; m &= m - 1) {
+  for (size_t i = 0; i + 1 < n; ++i) {
+    for (uint64_t m = kByPair[26 * (w[i] - 'a') + (w[i + 1] - 'a')]; m != 0; m &= m - 1) {
       const size_t k = static_cast<size_t>(__builtin_ctzll(m));
       const Word& word = kWords[k];
       const size_t len = kWordLengths[k];
-      if (word.whole ? i == 0 && n == len && std::memcmp(w, word.text, len) == 0
-                     : i + len <= n && std::memcmp(w + i, word.text, len) == 0)
-        hints |= word.hint;
+      if (word.whole ? i != 0 || n != len : i + len > n) continue;
+      if (std::memcmp(w + i, word.text, len) == 0) hints |= word.hint;
     }
   }
   return hints;
