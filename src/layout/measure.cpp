@@ -1,5 +1,7 @@
 #include "layout/measure.h"
 
+#include <cstring>
+
 #include "bytes/ascii.h"
 #include "bytes/vec.h"
 #include "bytes/scan.h"
@@ -32,6 +34,7 @@ void end_line(Measure* m) {
   }
   m->line = 0;
   m->pending = false;
+  m->word = 0;
 }
 
 Widths measure_close(Measure* m) {
@@ -42,7 +45,9 @@ Widths measure_close(Measure* m) {
 
 // Words with one space between them, perhaps one at either end: the line
 // takes them whole, after the space it owes, and owes one if they end in a
-// space.
+// space. With no space before them, the first joins the last word of the
+// line, as the lines join them, unless a line may break between the two
+// (ideographs).
 void put_text(Measure* m, const unsigned char* p, size_t n) {
   const size_t size = n;
   size_t lead = 0;
@@ -52,23 +57,36 @@ void put_text(Measure* m, const unsigned char* p, size_t n) {
   while (p[n - 1] == ' ') --n;
   const uint64_t columns = m->utf8 ? utf8_columns(p + lead, n - lead) : n - lead;
   m->line += columns + (m->pending ? 1 : 0);
+  const WordEnds words = word_ends(p + lead, n - lead, m->utf8);
+  uint64_t joined = words.first;
+  if (!m->pending && m->word != 0 &&
+      !may_break_between(static_cast<BreakClass>(m->last_class), static_cast<BreakClass>(words.first_class)))
+    joined += m->word;
   m->pending = n < size;
-  wider(&m->w.narrowest, column(*m) + longest_word(p + lead, n - lead, m->utf8));
+  wider(&m->w.narrowest, column(*m) + (joined > words.longest ? joined : words.longest));
+  m->word = words.one_word ? joined : words.last;
+  m->last_class = words.last_class;
 }
 
 void put_no_break_space(Measure* m, const unsigned char*, size_t) {
   m->line += 1 + (m->pending ? 1 : 0);
+  m->word = (m->pending ? 0 : m->word) + 1;
   m->pending = false;
+  m->last_class = static_cast<uint8_t>(BreakClass::kNone);
+  wider(&m->w.narrowest, column(*m) + m->word);
 }
 
 void put_glued(Measure* m, const unsigned char* bytes, size_t n) {
   const uint64_t columns = m->utf8 ? utf8_columns(bytes, n) : n;
   m->line += columns;
-  wider(&m->w.narrowest, column(*m) + columns);
+  m->word += columns;
+  m->last_class = static_cast<uint8_t>(BreakClass::kNone);
+  wider(&m->w.narrowest, column(*m) + m->word);
 }
 
 void put_pre_text(Measure* m, const unsigned char* bytes, size_t n) {
   m->line = columns_after(m->line, bytes, n, m->utf8);
+  m->word = 0;
   wider(&m->w.narrowest, column(*m) + m->line);
 }
 
@@ -152,4 +170,61 @@ uint64_t longest_word(const unsigned char* p, size_t n, bool utf8) {
     start = i + 1;
   }
   return n - start > longest ? n - start : longest;
+}
+
+WordEnds word_ends(const unsigned char* p, size_t n, bool utf8) {
+  WordEnds e;
+  if (utf8 && find_first(p, n, looked_up_lanes, is_looked_up) < n) {
+    // Characters from U+0300 up: the words are read as longest_unbroken
+    // reads them, a character at a time.
+    uint64_t stretch = 0;
+    BreakClass last = BreakClass::kNone;
+    bool first_ended = false;
+    for (size_t i = 0; i < n;) {
+      if (p[i] == ' ') {
+        first_ended = true;
+        e.one_word = false;
+        stretch = 0;
+        last = BreakClass::kNone;
+        ++i;
+        continue;
+      }
+      const TextCharacter c = text_character(p + i, p + n);
+      if (i == 0) e.first_class = static_cast<uint8_t>(c.breaks);
+      if (stretch != 0 && may_break_between(last, c.breaks)) {
+        first_ended = true;
+        e.one_word = false;
+        stretch = 0;
+      }
+      stretch += c.columns;
+      if (!first_ended) e.first = stretch;
+      if (c.breaks != BreakClass::kAttach) last = c.breaks;
+      if (stretch > e.longest) e.longest = stretch;
+      i += c.length;
+    }
+    e.last = stretch;
+    e.last_class = static_cast<uint8_t>(last);
+    return e;
+  }
+  // Otherwise every byte but a UTF-8 continuation byte is a column, and
+  // only spaces part words.
+  auto columns = [&](size_t from, size_t to) -> uint64_t {
+    if (!utf8) return to - from;
+    uint64_t k = 0;
+    for (size_t i = from; i < to; ++i) k += !is_utf8_continuation(p[i]);
+    return k;
+  };
+  const void* space = std::memchr(p, ' ', n);
+  if (space == nullptr) {
+    e.longest = e.first = e.last = columns(0, n);
+    return e;
+  }
+  e.one_word = false;
+  const size_t first_space = static_cast<size_t>(static_cast<const unsigned char*>(space) - p);
+  size_t last_space = n - 1;
+  while (p[last_space] != ' ') --last_space;
+  e.first = columns(0, first_space);
+  e.last = columns(last_space + 1, n);
+  e.longest = longest_word(p, n, utf8);
+  return e;
 }

@@ -25,6 +25,13 @@ struct Measure {
   uint64_t marker = 0;   // the size of the marker the next line begins with
   uint64_t line = 0;     // columns of the line so far, after its indent
   bool pending = false;  // a space is owed before the next word
+  // The columns of the line's last word, which text that follows with no
+  // space between (a no-break space, the next run of text) joins, and a
+  // link's number joins whatever space is owed after it: 0 where the line
+  // may break after it (a soft hyphen). Under utf8, the break class of its
+  // last character (may_break_between).
+  uint64_t word = 0;
+  uint8_t last_class = 0;
   Widths w;
 };
 
@@ -41,11 +48,11 @@ Widths measure_close(Measure* m);
 void put_text(Measure* m, const unsigned char* bytes, size_t n);
 inline void put_space(Measure* m) { m->pending = m->line != 0; }
 void put_no_break_space(Measure* m, const unsigned char* shown, size_t size);
-// Counted as a word of their own with no space before it: the word they are
-// joined to was counted already.
+// Joined to the word before them, whatever space is owed after it.
 void put_glued(Measure* m, const unsigned char* bytes, size_t n);
-inline void put_soft_hyphen(Measure*) {}
-inline void put_zero_width_space(Measure*) {}
+// Places where the line may break: the word ends there.
+inline void put_soft_hyphen(Measure* m) { m->word = 0; }
+inline void put_zero_width_space(Measure* m) { m->word = 0; }
 void put_pre_text(Measure* m, const unsigned char* bytes, size_t n);
 void end_line(Measure* m);
 inline void pre_line_end(Measure* m) { end_line(m); }
@@ -68,5 +75,16 @@ void put_table(Measure* m, const Widths& inner);
 // between spaces and, in UTF-8, between the characters where a line may
 // break (may_break_between in layout/unicode_text.h: ideographs, kana).
 uint64_t longest_word(const unsigned char* p, size_t n, bool utf8);
+
+// The words of text [p, p + n) that begins and ends in no space, as
+// longest_word reads them: the columns of the longest, of the first and of
+// the last; whether there is more than one; under utf8 the break classes
+// of its first and its last character that is no combining mark.
+struct WordEnds {
+  uint64_t longest = 0, first = 0, last = 0;
+  bool one_word = true;
+  uint8_t first_class = 0, last_class = 0;
+};
+WordEnds word_ends(const unsigned char* p, size_t n, bool utf8);
 
 #endif  // ZEB_LAYOUT_MEASURE_H_

@@ -333,6 +333,8 @@ TEST(WebLayout, Tables) {
       // hold their longest words is laid out row by row.
       {"when even the longest words do not fit, row by row", "<table><tr><td>abcdefghijkl<td>mnopqrstuvwx</table>",
        "abcdefghijkl\nmnopqrstuvwx\n", 18},
+      {"a word joined by a no-break space is one word", "<table><tr><td>abcdef&nbsp;ghij<td>klmnopqrst</table>",
+       "abcdef ghij\nklmnopqrst\n", 18},
       {"rows apart", "<table><tr><th>Countries<th>Dependency<tr><td>Norway<td>None</table>",
        "Countries\nDependency\n\nNorway\nNone\n", 14},
       {"a word wider than the width alone is cut at the width", "<table><td><td>abcdefghijklmnopq</table>",
