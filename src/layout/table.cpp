@@ -6,6 +6,7 @@
 
 #include "bytes/memory.h"
 #include "layout/columns.h"
+#include "layout/style.h"
 
 namespace {
 
@@ -228,6 +229,25 @@ Widths grid_widths(Grid* g, const Widths& before, const Widths& caption) {
   return w;
 }
 
+namespace {
+
+// The room of a table: the width less its indent; none without a width.
+uint64_t table_room(const Lines& lines, unsigned indent) {
+  if (lines.width == 0) return 0;
+  const unsigned start = indent < lines.indent_cap ? indent : lines.indent_cap;
+  return lines.width > start ? lines.width - start : 1;
+}
+
+}  // namespace
+
+uint64_t table_shift(const Grid& g, uint32_t columns, const Lines& lines, unsigned indent) {
+  if (lines.align == 0 || lines.width == 0 || g.x.size != uint64_t{columns} + 1) return 0;
+  const uint64_t room = table_room(lines, indent);
+  const uint64_t table = g.x[columns] - kGap;  // where its last column ends
+  if (table >= room) return 0;
+  return lines.align == kCentred ? (room - table) / 2 : room - table;
+}
+
 GridPlan grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent) {
   const GrowArray<uint32_t>& min_w = g->min_w;
   const GrowArray<uint32_t>& max_w = g->max_w;
@@ -236,15 +256,9 @@ GridPlan grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned inden
   width.append_copies(0, columns);
   if (!grid_column_bounds(g, columns) || width.failed) return GridPlan::kCells;
 
-  // The room: the width less the table's indent; none without a width.
   const uint64_t gaps = kGap * uint64_t{columns - 1};
-  bool fits = true;
-  uint64_t room = 0;
-  if (lines.width != 0) {
-    unsigned start = indent < lines.indent_cap ? indent : lines.indent_cap;
-    room = lines.width > start ? lines.width - start : 1;
-    fits = span_width(max_w, 0, columns) <= room;
-  }
+  const uint64_t room = table_room(lines, indent);
+  const bool fits = lines.width == 0 || span_width(max_w, 0, columns) <= room;
   uint32_t highest = 0;
   for (uint32_t k = 0; k < columns; ++k) highest = max_w[k] > highest ? max_w[k] : highest;
   if (fits) {
@@ -283,14 +297,14 @@ void cell_lines_index(CellLines* c) {
 
 size_t line_count(const CellLines& c) { return c.starts.size != 0 ? c.starts.size - 1 : 0; }
 
-void put_row_line(Grid* g, size_t first, size_t end, size_t ready, size_t k, Lines* lines, bool utf8) {
+void put_row_line(Grid* g, size_t first, size_t end, size_t ready, size_t k, Lines* lines, bool utf8, uint64_t shift) {
   GrowArray<unsigned char>& line = g->line;
   line.clear();
   size_t line_columns = 0;
   for (size_t i = first; i < end && i - first < ready; ++i) {
     const CellLines& cl = g->laid[i - first];
     if (k >= line_count(cl) || line_size(cl, k) == 0) continue;
-    uint64_t at = g->x[g->cells[i].column];
+    uint64_t at = shift + g->x[g->cells[i].column];
     if (line_columns < at) {
       line.append_copies(' ', at - line_columns);
       line_columns = at;

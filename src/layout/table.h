@@ -125,6 +125,10 @@ enum class GridPlan : uint8_t {
   kCells,    // each cell as a block (memory ran out for the columns)
 };
 GridPlan grid_plan(Grid* g, uint32_t columns, const Lines& lines, unsigned indent);
+// How far a table laid out in columns (kColumns) moves right when its lines
+// are centred or right-aligned (lines.align): as a whole, within the room
+// grid_plan gave it; 0 when they are not, or no width is set.
+uint64_t table_shift(const Grid& g, uint32_t columns, const Lines& lines, unsigned indent);
 
 // The columns a cell takes: those of its columns and the gaps between them.
 uint64_t grid_cell_width(const Grid& g, const GridCell& c);
@@ -135,7 +139,9 @@ size_t line_count(const CellLines& c);
 
 // Writes line k of the row whose cells [first, end) of g->cells are laid
 // out in g->laid (the first `ready` of them) to `lines`, the cells' lines
-// side by side at their columns, as a line of pre-formatted text.
-void put_row_line(Grid* g, size_t first, size_t end, size_t ready, size_t k, Lines* lines, bool utf8);
+// side by side at their columns moved `shift` columns right, as a line of
+// pre-formatted text.
+void put_row_line(Grid* g, size_t first, size_t end, size_t ready, size_t k, Lines* lines, bool utf8,
+                  uint64_t shift = 0);
 
 #endif  // ZEB_LAYOUT_TABLE_H_

@@ -298,6 +298,12 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
       // Row by row: each cell laid out at its width, then the row's lines
       // with the cells' lines side by side. The cells of a row, laid out;
       // their memory serves the next row's.
+      //
+      // A centred or right-aligned table moves as a whole, so that its
+      // columns stay in line: its rows are not aligned one by one.
+      const uint8_t align = lines->align;
+      const uint64_t shift = table_shift(*g, columns, *lines, indent);
+      lines->align = 0;
       for (size_t first = 0; first < g->cells.size;) {
         size_t end = first;
         while (end < g->cells.size && g->cells[end].row == g->cells[first].row) ++end;
@@ -314,9 +320,10 @@ void lay_out_grid(Walk<Lines>& w, const Element& table, uint32_t element) {
           if (!lay_out_cell(l, *g, c, cw == 0 ? 1 : static_cast<unsigned>(cw), &cl)) l->failed = true;
           if (line_count(cl) > height) height = line_count(cl);
         }
-        for (size_t k = 0; k < height; ++k) put_row_line(g, first, end, ready, k, lines, l->utf8);
+        for (size_t k = 0; k < height; ++k) put_row_line(g, first, end, ready, k, lines, l->utf8, shift);
         first = end;
       }
+      lines->align = align;
     }
   }
   if (grid_failed(*g)) l->failed = true;

@@ -240,6 +240,12 @@ TEST(WebLayout, AlignedLines) {
        "a     b\ncccc  d\n", 0},
       {"with a width, within the column", "<table><tr><td><center>a</center><td>b<tr><td>cccc<td>d</table>",
        " a    b\ncccc  d\n", 20},
+      // A table moves as a whole, its columns in line; what its cells hold
+      // is centred within them.
+      {"a centred table", "<center><table><tr><td>aa<td>bbbbbbbb<tr><td>cccc<td>d</table></center>",
+       "      aa   bbbbbbbb\n     cccc     d\n", 24},
+      {"a table aligned right", "<div align=right><table><tr><td>aa<td>bbbbbbbb<tr><td>cccc<td>d</table></div>",
+       "            aa  bbbbbbbb\n          cccc         d\n", 24},
   });
 }
 
