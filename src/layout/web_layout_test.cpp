@@ -142,6 +142,12 @@ TEST(WebLayout, FormControls) {
        "[US]|[a, c]|[]\n"},
       {"a block ends a select left open, an option's references are read",
        "<select><option>A &amp; B<optgroup label=g><option>C<p>para</p>", "[A & B]\n\npara\n"},
+      // A control is a box in the line: a line may break before and after
+      // it where no space stands.
+      {"lines break between controls and beside them",
+       "Name:<input size=6><input type=submit>Remember<input type=checkbox>me<select><option>A</select>x",
+       "Name:\n[______]\n[Submit]\nRemember[ ]\nme[A]x\n", 12},
+      {"and nowhere without need", "a<input size=2>b<button>Go</button>c", "a[__]b[Go]c\n", 12},
   });
 }
 

@@ -557,12 +557,22 @@ bool is_hidden_name(const Reader& r, const unsigned char* name, const unsigned c
   return true;
 }
 
-// An element the document does not hold begins: it hides what follows when
-// `hide`, or when it is MathML's annotation of a formula (its TeX or its
-// markup, which the formula's own text already shows).
 // Writes `n` bytes of ASCII text.
 void put_ascii(Reader& r, const char* text, size_t n) {
   builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
+}
+
+// A form control's brackets. A control is a box of its own in the line, as
+// an image is: a line may break before and after it even where no space
+// parts it from what stands beside it (two fields in a row, a field and its
+// label), and it shows nothing there.
+void control_open(Reader& r, const char* bracket) {
+  builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
+  put_ascii(r, bracket, 1);
+}
+void control_close(Reader& r, const char* bracket) {
+  put_ascii(r, bracket, 1);
+  builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
 }
 
 // An a begins a link, which ends the one open (links do not nest); a
@@ -606,7 +616,8 @@ void inline_marks(Reader& r, const unsigned char* name, const unsigned char* nam
   if (r.hidden_depth != 0) return;
   // A button shows its label in brackets.
   if (n == 6 && equals_upper(name, "BUTTON", 6)) {
-    put_ascii(r, end ? "]" : "[", 1);
+    if (end) control_close(r, "]");
+    else control_open(r, "[");
     return;
   }
   if (n != 1 && n != 3) return;
@@ -627,6 +638,9 @@ void inline_marks(Reader& r, const unsigned char* name, const unsigned char* nam
   else if (equals_upper(name, "WBR", 3)) builder_mark(&r.builder, TokenKind::kZeroWidthSpace);
 }
 
+// An element the document does not hold begins: it hides what follows when
+// `hide`, or when it is MathML's annotation of a formula (its TeX or its
+// markup, which the formula's own text already shows).
 void inline_start(Reader& r, const unsigned char* name, const unsigned char* name_end, bool hide) {
   if (r.hidden_depth != 0) {
     if (is_hidden_name(r, name, name_end)) ++r.hidden_depth;
@@ -655,7 +669,7 @@ void end_select(Reader& r) {
   // Room to read past the text, which the copies of short runs do.
   r.option_text.reserve(r.option_text.size + kReadSlack);
   if (r.option_text.failed || r.options.failed) r.doc->failed = true;
-  put_ascii(r, "[", 1);
+  control_open(r, "[");
   bool first = true;
   for (size_t i = 0; i < r.options.size && !r.option_text.failed; ++i) {
     bool shown = r.multiple && any ? r.options[i].selected : i == (any ? only : 0);
@@ -668,7 +682,7 @@ void end_select(Reader& r) {
     first = false;
     put_text(r, p, e, References::kText, false);
   }
-  put_ascii(r, "]", 1);
+  control_close(r, "]");
   r.option_text.clear();
   r.options.clear();
 }
@@ -822,19 +836,23 @@ const unsigned char* take_input(Reader& r, const unsigned char* name_end) {
   auto is = [&](const char* t) { return type.begin && value_is(type.begin, type.end, t); };
   if (is("hidden")) return gt + 1;
   if (is("checkbox")) {
-    put_ascii(r, checked ? "[x]" : "[ ]", 3);
+    control_open(r, "[");
+    put_ascii(r, checked ? "x" : " ", 1);
+    control_close(r, "]");
   } else if (is("radio")) {
-    put_ascii(r, checked ? "(*)" : "( )", 3);
+    control_open(r, "(");
+    put_ascii(r, checked ? "*" : " ", 1);
+    control_close(r, ")");
   } else if (is("submit") || is("reset") || is("button") || is("image")) {
-    put_ascii(r, "[", 1);
+    control_open(r, "[");
     if (is("image")) put_text(r, alt.begin, alt.end, References::kAttribute);
     else if (value.begin) put_text(r, value.begin, value.end, References::kAttribute);
     else if (is("submit")) put_ascii(r, "Submit", 6);
     else if (is("reset")) put_ascii(r, "Reset", 5);
-    put_ascii(r, "]", 1);
+    control_close(r, "]");
   } else if (!type.begin || is("text") || is("search") || is("email") || is("url") || is("tel") ||
              is("number") || is("password")) {
-    put_ascii(r, "[", 1);
+    control_open(r, "[");
     const size_t from = r.doc->text.size;
     size_t shown = 0;
     if (is("password")) {
@@ -847,7 +865,7 @@ const unsigned char* take_input(Reader& r, const unsigned char* name_end) {
       shown = characters_since(r, from);
     }
     for (; static_cast<int64_t>(shown) < size; ++shown) put_ascii(r, "_", 1);
-    put_ascii(r, "]", 1);
+    control_close(r, "]");
   }
   return gt + 1;
 }
