@@ -1109,7 +1109,7 @@ bool read_web_document(Stream* in_stream, const TextForm& form, bool links, Docu
     for (int b = 0x80; b <= 0xFF; ++b)
       r.windows_1252[b - 0x80] = character_of(r, windows_1252_code_point(static_cast<unsigned char>(b)));
   builder_open(&r.builder, doc);
-  builder_reserve(&r.builder, in.bytes.size() + 1, refs);
+  builder_reserve(&r.builder, in.bytes.size() + 1, refs || main);
 
   const unsigned char* pos = in.bytes.begin();
   // The stops of the 64 bytes at `base` (bit k for base[k], none past the

@@ -374,14 +374,14 @@ void text_stored(DocumentBuilder* b, size_t n) {
 
 }  // namespace
 
-void builder_reserve(DocumentBuilder* b, size_t n, bool links_end) {
+void builder_reserve(DocumentBuilder* b, size_t n, bool links_apart) {
   // Memory that is reserved and not written takes no room: a page's text
   // is at most about as long as the page, and real pages have a token every
   // 40 bytes or so and an element every 150.
   Document& d = doc_of(b);
   if (n > SIZE_MAX - kReadSlack) return;
   d.text.reserve_block(n + kReadSlack);
-  d.tape.reserve_block((links_end ? n / 24 : n / 32) + 16);
+  d.tape.reserve_block((links_apart ? n / 24 : n / 32) + 16);
   d.elements.reserve_block(n / 128 + 16);
 }
 

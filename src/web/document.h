@@ -282,9 +282,10 @@ inline void builder_page_text(DocumentBuilder* b, const unsigned char* bytes, si
 }
 // Room for a page of `n` bytes: its text, tokens and elements grow once
 // for most pages.
-// With `links_end`, the links' text ends in tokens of their own too
-// (kLinkEnd), a token more every few hundred bytes of a real page.
-void builder_reserve(DocumentBuilder* b, size_t n, bool links_end = false);
+// With `links_apart`, the links' text is kept apart from the text around
+// it (--main's link text, --refs' kLinkEnd tokens): a token more every few
+// hundred bytes of a real page.
+void builder_reserve(DocumentBuilder* b, size_t n, bool links_apart = false);
 // A no-break space shown as `n` bytes; a soft hyphen; a zero-width space.
 void builder_no_break_space(DocumentBuilder* b, const unsigned char* shown, size_t n);
 void builder_mark(DocumentBuilder* b, TokenKind kind);

@@ -169,17 +169,20 @@ uint8_t itemprop_hints(const unsigned char* value, size_t n) {
 namespace {
 
 // What a block's subtree holds, counted in one walk.
-// Kept to 16 bytes, one per element: a block's own letters count up to
-// 65535 (no rule needs more), and the flags of the choice are here too.
+// Kept to 12 bytes, one per element, with the flags of the choice: a
+// block's own letters count up to kMostOwnLetters and its sentence ends
+// only as whether there is one, which is all the rules ask of them (a
+// paragraph of 25 letters or more, a point a hundred letters up to three).
+constexpr uint32_t kMostOwnLetters = 4095;
 struct Counts {
   uint32_t letters = 0;       // characters of text that are not white space
   uint32_t link_letters = 0;  // of them, in links
-  uint16_t own_letters = 0;   // of them, not inside a block of its own
   uint16_t commas = 0;
-  uint16_t sentences = 0;
-  uint8_t flags = 0;          // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
+  uint16_t own_letters : 12 = 0;  // of them, not inside a block of its own
+  uint16_t sentence : 1 = 0;      // a sentence end
+  uint16_t flags : 3 = 0;         // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
 };
-static_assert(sizeof(Counts) == 16);
+static_assert(sizeof(Counts) == 12);
 
 void add_to(uint32_t* n, uint32_t k) { *n = *n > UINT32_MAX - k ? UINT32_MAX : *n + k; }
 void add_to(uint16_t* n, uint32_t k) {
@@ -226,10 +229,11 @@ void count_text(const unsigned char* p, size_t n, bool link, Counts* c) {
     }
   }
   add_to(&c->letters, letters);
-  add_to(&c->own_letters, letters);
+  const uint32_t own = c->own_letters + letters;
+  c->own_letters = own < kMostOwnLetters ? own : kMostOwnLetters;
   if (link) add_to(&c->link_letters, letters);
   add_to(&c->commas, commas);
-  add_to(&c->sentences, sentences);
+  if (sentences != 0) c->sentence = 1;
 }
 
 // The counts of every element, its subtree's, and of the whole page.
@@ -262,7 +266,7 @@ bool count_all(const Document& doc, GrowArray<Counts>* counts, Counts* page) {
         add_to(&into.letters, c.letters);
         add_to(&into.link_letters, c.link_letters);
         add_to(&into.commas, c.commas);
-        add_to(&into.sentences, c.sentences);
+        into.sentence |= c.sentence;
         break;
       }
       case TokenKind::kText:
@@ -528,7 +532,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
         bool with = i == best || ((counts[i].flags & 2) && score[i] >= threshold && !(counts[i].flags & 4));
         if (!with && !(counts[i].flags & 4) && doc.elements[i].tag == kP) {
           double ld = link_density(c);
-          with = (c.letters > 80 && ld < 0.25) || (c.letters > 0 && c.letters <= 80 && ld == 0 && c.sentences > 0);
+          with = (c.letters > 80 && ld < 0.25) || (c.letters > 0 && c.letters <= 80 && ld == 0 && c.sentence);
         }
         if (with) keep(static_cast<uint32_t>(i));
       }
