@@ -234,7 +234,11 @@ TEST(MainContent, ClassAndRoleWords) {
   for (const char* v : {"gallery legends", "disqus_thread", "comment-replies", "community-box", "extra-links",
                         "supplemental-links", "skyscraper-ad", "gdpr-consent", "agegate", "rss"})
     EXPECT_EQ(hints(v), kBoilerplateWords) << v;
-  for (const char* v : {"progress", "legend"}) EXPECT_EQ(hints(v), 0) << v;
+  // Words that hold them are no such words: an id made from a heading
+  // ("hkdf_extract", "remarkable-results").
+  for (const char* v : {"progress", "legend", "x---extract", "index-hkdf_005fextract", "remarkable"})
+    EXPECT_EQ(hints(v), 0) << v;
+  for (const char* v : {"extras", "author-remarks"}) EXPECT_EQ(hints(v), kBoilerplateWords) << v;
   auto role = [](const char* v) { return role_hints(reinterpret_cast<const unsigned char*>(v), std::strlen(v)); };
   EXPECT_EQ(role("main"), kMainLandmark);
   EXPECT_EQ(role(" Navigation "), kNavigation);
