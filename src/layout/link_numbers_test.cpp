@@ -149,6 +149,10 @@ TEST(LinkNumbers, ANumberIsNeverPartedFromItsWord) {
   check({
       {"the word and its number go to the next line together", "<p>aaaa bbbb cccc <a href=x>dddd</a> eeee",
        "aaaa bbbb cccc\ndddd[1] eeee\n", {"x"}, "", 18},
+      {"nor in a table's column, which is as wide as the word and its number",
+       "<table><tr><td><a href=a>alpha</a> <a href=b>betagammadelta</a><td>some other words here that wrap</table>",
+       "alpha[1]           some other\nbetagammadelta[2]  words here\n                   that wrap\n", {"a", "b"}, "",
+       30},
       {"the list's items are laid out as an ordered list's",
        [] {
          std::string p;
