@@ -491,6 +491,43 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
+  // A document of sections (a manual's chapters, each a heading and its
+  // text): where the best block lies in a section, the sections beside it
+  // that hold text of their own come along, and the block that holds them
+  // wins.
+  if (best != kNoElement && best != main_landmark && !page_wins) {
+    // A section's heading is its first element, or its second after a bar
+    // of links (a manual's "Next, Up" line).
+    auto heading = [&](size_t e) { return kWebElements[doc.elements[e].tag].role == Role::kHeading; };
+    auto starts_with_heading = [&](uint32_t e) {
+      if (e + 1 >= n || doc.elements[e + 1].parent != e) return false;
+      if (heading(e + 1)) return true;
+      // The bar is short: its elements are looked at, a few dozen at most.
+      const uint32_t bar_end = doc.elements[e + 1].end;
+      size_t second = e + 2;
+      while (second < n && second < e + 64 && doc.elements[second].start < bar_end) ++second;
+      return second < n && doc.elements[second].parent == e && heading(second);
+    };
+    auto is_prose = [&](uint32_t e) {
+      return !(counts[e].flags & 4) && counts[e].letters >= 200 && link_density(counts[e]) < 0.25;
+    };
+    uint32_t section = best;
+    for (int up = 0; up < 3 && section != kNoElement && !starts_with_heading(section); ++up)
+      section = doc.elements[section].parent;
+    const uint32_t holder = section == kNoElement ? kNoElement : doc.elements[section].parent;
+    if (holder != kNoElement && starts_with_heading(section) && !(counts[holder].flags & 4)) {
+      size_t others = 0;
+      uint64_t letters = 0;
+      for (size_t i = holder + 1; i < n && doc.elements[i].start < doc.elements[holder].end; ++i) {
+        if (doc.elements[i].parent != holder || doc.elements[i].tag != doc.elements[section].tag) continue;
+        const uint32_t k = static_cast<uint32_t>(i);
+        if (!starts_with_heading(k) || !is_prose(k)) continue;
+        if (k != section) ++others;
+        letters += counts[k].letters;
+      }
+      if (others != 0 && letters * 3 >= uint64_t{counts[holder].letters} * 2) best = holder;
+    }
+  }
   // An article cut into sections scores in pieces: where the best block
   // lies in an article element not much larger than itself, that article
   // wins (one that holds more than twice as much, the page in one

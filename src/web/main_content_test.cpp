@@ -162,6 +162,19 @@ TEST(MainContent, APageWithoutLandmarksIsScoredByItsBlocks) {
            "</div></div></div>",
        {"The lead goes on", "The standfirst goes on", "The psi goes on", "The digamma goes on"},
        {"The aside goes on"}},
+      {"a document of sections keeps them all, a heading first in each or after its bar of links",
+       "<div class=sidebar>" + prose("aside") + "</div><div class=book><div class=sect><h2>One</h2><div class=body>" +
+           prose("first") + prose("second") + prose("third") + prose("fourth") +
+           "</div></div><div class=sect><div class=nav><a href=#1>Up</a> <a href=#3>Next</a></div><h2>Two</h2>"
+           "<div class=body>" + prose("fifth") + "</div></div></div>",
+       {"One", "The first goes on", "Two", "The fifth goes on"},
+       {"The aside goes on"}},
+      {"and in the same way sections whose text is a list of terms",
+       "<div class=sidebar>" + prose("aside") + "</div><div class=book><div class=sect><h2>One</h2><div class=body>" +
+           prose("first") + prose("second") + prose("third") + prose("fourth") +
+           "</div></div><div class=sect><h2>Three</h2><dl><dt>term<dd>" + prose("sixth") + "</dl></div></div>",
+       {"One", "The first goes on", "Three", "term", "The sixth goes on"},
+       {"The aside goes on"}},
       {"the page's h1 before the content is its title",
        "<div class=top><h1>The Title</h1><a href=/>Home</a></div><div class=story>" + prose("mu") + prose("nu") +
            "</div>",
