@@ -169,8 +169,8 @@ uint8_t itemprop_hints(const unsigned char* value, size_t n) {
 
 namespace {
 
-// What a block's subtree holds, counted in one walk.
-// Kept to 12 bytes, one per element, with the flags of the choice: a
+// What a block's subtree holds, counted in one walk, and its score.
+// Kept to 16 bytes, one per element, with the flags of the choice: a
 // block's own letters count up to kMostOwnLetters and its sentence ends
 // only as whether there is one, which is all the rules ask of them (a
 // paragraph of 25 letters or more, a point a hundred letters up to three).
@@ -182,8 +182,9 @@ struct Counts {
   uint16_t own_letters : 12 = 0;  // of them, not inside a block of its own
   uint16_t sentence : 1 = 0;      // a sentence end
   uint16_t flags : 3 = 0;         // 1: inside an article; 2: a candidate; 4: unlikely (or inside one)
+  float score = 0;                // a candidate's, as reader modes score it
 };
-static_assert(sizeof(Counts) == 12);
+static_assert(sizeof(Counts) == 16);
 
 void add_to(uint32_t* n, uint32_t k) { *n = *n > UINT32_MAX - k ? UINT32_MAX : *n + k; }
 void add_to(uint16_t* n, uint32_t k) {
@@ -322,13 +323,10 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   parts->clear();
   parts->append_copies(Part::kOut, n);
   GrowArray<Counts> counts;
-  GrowArray<float> score;
   Counts page;
-  score.append_copies(0.0f, n);
-  bool ok = !parts->failed && !score.failed && count_all(doc, &counts, &page);
+  bool ok = !parts->failed && count_all(doc, &counts, &page);
   if (!ok) {
     counts.release();
-    score.release();
     return false;
   }
   // The page's letters and link letters, and how many elements it names
@@ -397,9 +395,9 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
         if (counts[parent].flags & 4) break;
         if (!(counts[parent].flags & 2)) {
           counts[parent].flags |= 2;
-          score[parent] = base_score(doc.elements[parent]);
+          counts[parent].score = base_score(doc.elements[parent]);
         }
-        score[parent] += level == 0 ? s : s / 2;
+        counts[parent].score += level == 0 ? s : s / 2;
       }
       if (level < 2 && parent == kNoElement) page_score += level == 0 ? s : s / 2;
     }
@@ -412,10 +410,10 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       if (main_landmark != kNoElement &&
           !(i >= main_landmark && doc.elements[i].start < doc.elements[main_landmark].end))
         continue;
-      score[i] *= 1 - link_density(counts[i]);
-      if (best == kNoElement || score[i] > best_score) {
+      counts[i].score *= 1 - link_density(counts[i]);
+      if (best == kNoElement || counts[i].score > best_score) {
         best = static_cast<uint32_t>(i);
-        best_score = score[i];
+        best_score = counts[i].score;
       }
     }
     if (best == kNoElement && main_landmark != kNoElement) {
@@ -447,14 +445,14 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
     uint32_t near[5];
     size_t nears = 0;
     for (size_t i = 0; i < n; ++i) {
-      if (!(counts[i].flags & 2) || i == best || score[i] < 0.75f * best_score) continue;
+      if (!(counts[i].flags & 2) || i == best || counts[i].score < 0.75f * best_score) continue;
       if (nears < 5) {
         near[nears++] = static_cast<uint32_t>(i);
       } else {
         size_t low = 0;
         for (size_t k = 1; k < 5; ++k)
-          if (score[near[k]] < score[near[low]]) low = k;
-        if (score[i] > score[near[low]]) near[low] = static_cast<uint32_t>(i);
+          if (counts[near[k]].score < counts[near[low]].score) low = k;
+        if (counts[i].score > counts[near[low]].score) near[low] = static_cast<uint32_t>(i);
       }
     }
     if (nears >= 3) {
@@ -477,17 +475,17 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   // (each one's score the last), and ends at one scoring under a third of
   // the best block's, as reader modes walk up from their top candidate.
   if (best != kNoElement && (counts[best].flags & 2)) {
-    double last = score[best];
+    double last = counts[best].score;
     const double floor = last / 3;
     for (uint32_t a = doc.elements[best].parent; a != kNoElement && a != main_landmark; a = doc.elements[a].parent) {
       if (counts[a].flags & 4) break;
       if (!(counts[a].flags & 2)) continue;
-      if (score[a] < floor) break;
-      if (score[a] > last) {
+      if (counts[a].score < floor) break;
+      if (counts[a].score > last) {
         best = a;
         break;
       }
-      last = score[a];
+      last = counts[a].score;
     }
   }
   if (best_score < 20 && main_landmark != kNoElement) best = main_landmark, best_score = 20;
@@ -567,7 +565,7 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
       for (size_t i = parent + 1; i < n && doc.elements[i].start < doc.elements[parent].end; ++i) {
         if (doc.elements[i].parent != parent) continue;
         const Counts& c = counts[i];
-        bool with = i == best || ((counts[i].flags & 2) && score[i] >= threshold && !(counts[i].flags & 4));
+        bool with = i == best || ((counts[i].flags & 2) && counts[i].score >= threshold && !(counts[i].flags & 4));
         if (!with && !(counts[i].flags & 4) && doc.elements[i].tag == kP) {
           double ld = link_density(c);
           with = (c.letters > 80 && ld < 0.25) || (c.letters > 0 && c.letters <= 80 && ld == 0 && c.sentence);
@@ -639,7 +637,6 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   if (kept == 0)
     for (size_t i = 0; i < n; ++i) (*parts)[i] = Part::kIn;
   counts.release();
-  score.release();
   return true;
 }
 
