@@ -492,14 +492,17 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
   // A document of sections (a manual's chapters, each a heading and its
   // text): where the best block lies in a section, the sections beside it
   // that hold text of their own come along, and the block that holds them
-  // wins.
-  if (best != kNoElement && best != main_landmark && !page_wins) {
-    // A section's heading is its first element, or its second after a bar
+  // wins; and so on up, where that block is a section among others too (a
+  // chapter's sections, a book's chapters).
+  for (int level = 0; level < 8 && best != kNoElement && best != main_landmark && !page_wins; ++level) {
+    // A section's heading is its first element (or the first of that
+    // one's, a few levels down: a title page's), or its second after a bar
     // of links (a manual's "Next, Up" line).
     auto heading = [&](size_t e) { return kWebElements[doc.elements[e].tag].role == Role::kHeading; };
     auto starts_with_heading = [&](uint32_t e) {
       if (e + 1 >= n || doc.elements[e + 1].parent != e) return false;
-      if (heading(e + 1)) return true;
+      for (size_t d = 1; d <= 4 && e + d < n && doc.elements[e + d].parent == e + d - 1; ++d)
+        if (heading(e + d)) return true;
       // The bar is short: its elements are looked at, a few dozen at most.
       const uint32_t bar_end = doc.elements[e + 1].end;
       size_t second = e + 2;
@@ -523,8 +526,12 @@ bool choose_main_content(const Document& doc, GrowArray<Part>* parts) {
         if (k != section) ++others;
         letters += counts[k].letters;
       }
-      if (others != 0 && letters * 3 >= uint64_t{counts[holder].letters} * 2) best = holder;
+      if (others != 0 && letters * 3 >= uint64_t{counts[holder].letters} * 2) {
+        best = holder;
+        continue;
+      }
     }
+    break;
   }
   // An article cut into sections scores in pieces: where the best block
   // lies in an article element not much larger than itself, that article
