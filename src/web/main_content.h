@@ -19,7 +19,9 @@
 //   - the best block wins (the page itself, where its own paragraphs stand
 //     right in the body and outscore every block; a block around it that
 //     scores higher, found walking up as reader modes do; the article element
-//     around it, when that holds at most twice its text), or the nearest
+//     around it, when that holds at most twice its text; in a document of
+//     sections, each a heading and its text, the block that holds the
+//     sections beside it, level by level), or the nearest
 //     block that holds it and three of
 //     the blocks that score near it (an article cut into sections of a
 //     paragraph or two), with those of its siblings that score near it or
