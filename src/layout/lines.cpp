@@ -182,19 +182,21 @@ void write_prefix(Lines* l, bool has_text) {
   prefix_written(l);
 }
 
-// Writes text of the line, no-break marks as the byte they show as.
+// Writes text of the line, its marks as the bytes they show as.
 void write_text(Lines* l, const unsigned char* text, size_t n) {
   if (n == 0) return;
   if (!l->no_break) {
     emit(l, text, n);
     return;
   }
+  // Lines with marks are few: their bytes are looked at one by one.
   while (n > 0) {
-    const void* mark = std::memchr(text, kNoBreakMark, n);
-    size_t run = mark ? static_cast<size_t>(static_cast<const unsigned char*>(mark) - text) : n;
+    size_t run = 0;
+    while (run < n && !is_mark(text[run])) ++run;
     emit(l, text, run);
     if (run == n) return;
-    emit(l, l->no_break_space, l->no_break_size);
+    if (text[run] == kNoBreakMark) emit(l, l->no_break_space, l->no_break_size);
+    else emit_byte(l, ' ');
     text += run + 1;
     n -= run + 1;
   }
@@ -243,7 +245,7 @@ bool write_whole_line(Lines* l, const unsigned char* text, size_t n, bool hyphen
 // Writes a whole line of `n` bytes of text (and a '-' after them); the
 // spaces it ends with go.
 void write_line(Lines* l, const unsigned char* text, size_t n, bool hyphen) {
-  while (n > 0 && !hyphen && (is_blank(text[n - 1]) || text[n - 1] == kNoBreakMark)) --n;
+  while (n > 0 && !hyphen && (is_blank(text[n - 1]) || is_mark(text[n - 1]))) --n;
   if (l->align != 0 && l->width != 0 && l->marker_size == 0 && !l->started && n != 0) {
     // The line's columns (a no-break mark is one), in the room after its
     // indent.
@@ -279,17 +281,21 @@ void hand_on(Lines* l, size_t keep) {
 }
 
 // Where a word longer than the room breaks, in its first `end` bytes that
-// fit (end < size): at the last place after a '/' but between two, or
-// before a '?', '&' or '#', that leaves more than slashes on the line; else
-// at `end`, or before the first of two slashes that `end` divides. So a
-// URL breaks between the names of its path and before its query and its
-// parts, and "//" stays whole.
+// fit (end < size): at the last place after a form control's space, or
+// after a '/' but between two, or before a '?', '&' or '#', that leaves
+// more than slashes on the line; else at `end`, or before the first of two
+// slashes that `end` divides. So a control wider than the line breaks
+// between its words, a URL between the names of its path and before its
+// query and its parts, and "//" stays whole.
 size_t word_break(const unsigned char* t, size_t end) {
   size_t first = 0;  // its first byte that is no slash
   while (first < end && t[first] == '/') ++first;
+  // A control's space right after the room ends the line, and shows not.
+  if (t[end] == kGlueMark) return end + 1;
   for (size_t at = end; at > first; --at) {
     const unsigned char after = t[at];
-    if ((t[at - 1] == '/' && after != '/') || after == '?' || after == '&' || after == '#') return at;
+    if (t[at - 1] == kGlueMark || (t[at - 1] == '/' && after != '/') || after == '?' || after == '&' || after == '#')
+      return at;
   }
   return end > first && t[end - 1] == '/' && t[end] == '/' ? end - 1 : end;
 }
@@ -339,7 +345,7 @@ void break_line(Lines* l) {
   // A piece of nothing but no-break spaces is no line, as a whole line of
   // them is none (end_line).
   size_t shown = cut;
-  while (shown > 0 && (is_blank(t[shown - 1]) || t[shown - 1] == kNoBreakMark)) --shown;
+  while (shown > 0 && (is_blank(t[shown - 1]) || is_mark(t[shown - 1]))) --shown;
   if (shown != 0 || hyphen) write_line(l, t, cut, hyphen);
   text_erase_front(l, next, next == end ? end_columns : SIZE_MAX);
   size_t kept = 0;
@@ -421,6 +427,11 @@ void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   l->no_break = true;
 }
 
+void put_glue_space(Lines* l) {
+  static const unsigned char kMark[kShortWord] = {kGlueMark};
+  put_word(l, kMark, 1);
+  l->no_break = true;
+}
 void put_glued(Lines* l, const unsigned char* bytes, size_t n) {
   const unsigned char space = l->space;
   l->space = 0;
@@ -459,7 +470,7 @@ void pre_line_end(Lines* l) {
 void end_line(Lines* l) {
   // No-break spaces at the end of a line are as blank as spaces: a line of
   // nothing but them is no line.
-  while (l->text.size != 0 && (is_blank(l->text.back()) || l->text.back() == kNoBreakMark)) l->text.pop_back();
+  while (l->text.size != 0 && (is_blank(l->text.back()) || is_mark(l->text.back()))) l->text.pop_back();
   if (l->text.size != 0 || l->started) write_line(l, l->text.data, l->text.size, false);
   reset_line(l);
 }

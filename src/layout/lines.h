@@ -26,9 +26,14 @@ constexpr size_t kShortWord = 16;
 // so that a paragraph of any length needs no more memory.
 constexpr size_t kHandOn = 64 * 1024;
 
-// Stands in a line's text for a no-break space, which may show as a space
-// byte where the line must not break: no other byte of a line is NUL.
+// Stand in a line's text for a no-break space, which may show as a space
+// byte where the line must not break, and for a space inside a form
+// control, which shows as a space and where the line must not break
+// either: no other byte of a line is NUL or 1 (control bytes reach the
+// lines as '?').
 constexpr unsigned char kNoBreakMark = 0;
+constexpr unsigned char kGlueMark = 1;
+inline bool is_mark(unsigned char c) { return c <= kGlueMark; }
 
 struct Lines {
   Appender* out;        // where the lines go, or, when null, to `memory`
@@ -66,7 +71,7 @@ struct Lines {
   size_t limit = 0;      // the text that fits: the room after `column`, or kHandOn when not filled
   bool begun = false;    // it has text, or keeps white space (pre)
   bool started = false;  // its first part is written already (a long unfilled line)
-  bool no_break = false;  // its text holds a kNoBreakMark
+  bool no_break = false;  // its text holds a kNoBreakMark or a kGlueMark
   size_t uncounted = 0;   // bytes of its text beyond the columns they take (utf8)
   unsigned char space = 0;  // a space owed before the next word
 
@@ -131,6 +136,9 @@ void put_no_break_space(Lines* l, const unsigned char* shown, size_t size);
 void put_soft_hyphen(Lines* l);
 // A zero-width space: the line may break there; it shows nothing.
 void put_zero_width_space(Lines* l);
+// A space inside a form control: it shows as a space, and no line breaks
+// there.
+void put_glue_space(Lines* l);
 
 // Pre-formatted text: bytes as they are, no LF or CR among them; nothing
 // collapses and the line does not break. pre_line_end() ends a line of it

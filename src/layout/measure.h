@@ -48,6 +48,7 @@ Widths measure_close(Measure* m);
 void put_text(Measure* m, const unsigned char* bytes, size_t n);
 inline void put_space(Measure* m) { m->pending = m->line != 0; }
 void put_no_break_space(Measure* m, const unsigned char* shown, size_t size);
+inline void put_glue_space(Measure* m) { put_no_break_space(m, nullptr, 1); }
 // Joined to the word before them, whatever space is owed after it.
 void put_glued(Measure* m, const unsigned char* bytes, size_t n);
 // Places where the line may break: the word ends there.

@@ -677,6 +677,15 @@ uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
     case TokenKind::kZeroWidthSpace:
       if (!w.pre && text_shown(w)) put_zero_width_space(w.sink);
       break;
+    case TokenKind::kGlueSpace:
+      if (!text_shown(w)) {
+      } else if (w.pre) {
+        static const unsigned char kSpace[kShortWord] = {' '};
+        put_pre_text(w.sink, kSpace, 1);
+      } else {
+        put_glue_space(w.sink);
+      }
+      break;
     case TokenKind::kLinkEnd:
       if (w.l->numbers && text_shown(w)) put_link_number(w, t.size);
       break;

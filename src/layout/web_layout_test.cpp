@@ -148,6 +148,12 @@ TEST(WebLayout, FormControls) {
        "Name:<input size=6><input type=submit>Remember<input type=checkbox>me<select><option>A</select>x",
        "Name:\n[______]\n[Submit]\nRemember[ ]\nme[A]x\n", 12},
       {"and nowhere without need", "a<input size=2>b<button>Go</button>c", "a[__]b[Go]c\n", 12},
+      {"a control's words stay together, each run of white space one space",
+       "aaaa bbbb <input type=submit value=\"Add to cart\"> <select><option>New\n York</select> "
+       "<input value=\"a  b\" size=5>",
+       "aaaa bbbb\n[Add to cart]\n[New York]\n[a b__]\n", 14},
+      {"one wider than the line breaks between its words",
+       "<input placeholder=\"Start typing to search for a service\">", "[Start typing to\nsearch for a\nservice]\n", 16},
   });
 }
 
@@ -460,6 +466,8 @@ TEST(WebLayout, Utf8CountsCharacters) {
   std::string rule;
   for (int i = 0; i < 10; ++i) rule += "\xE2\x94\x80";  // U+2500
   EXPECT_EQ(lay_out_utf8("a&nbsp;b<hr>", 10), "a\xC2\xA0" "b\n\n" + rule + "\n");
+  // A control's spaces are spaces, a no-break space on the same line what it is.
+  EXPECT_EQ(lay_out_utf8("a&nbsp;b <input type=submit value='c d'>", 20), "a\xC2\xA0" "b [c d]\n");
   EXPECT_EQ(lay_out_utf8("<table><tr><td>" + e + e + "<td>x<tr><td>ab<td>y</table>", 80), e + e + "  x\nab  y\n");
 }
 
@@ -553,7 +561,8 @@ TEST(WebLayout, EveryLineFitsAndNothingIsLost) {
   const std::vector<std::string> pieces = {
       "中", "文", "字", "。", "、", "「", "」", "（", "）", "ア", "ー", "ッ", "한", "국", "😀", "e\xCC\x81", "\xE2\x80\x8C",
       "word", "a", "https://example.com/", "path/", "name?x=1", "&amp;y", "#f", "//", "/", "Linux", ",", "!",
-      " ", " ", " ", "&nbsp;", "&shy;", "&#x200B;", "<b>", "</b>", "<wbr>", "\xE4\xB8", "\x80"};
+      " ", " ", " ", "&nbsp;", "&shy;", "&#x200B;", "<b>", "</b>", "<wbr>", "<input type=submit value='c d'>",
+      "\xE4\xB8", "\x80"};
   uint32_t seed = 7;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
   // What shows of a text, but for what a line break may take or add:
@@ -576,6 +585,7 @@ TEST(WebLayout, EveryLineFitsAndNothingIsLost) {
     for (int k = 0; k < 60; ++k) {
       const std::string& p = pieces[next() % (raw ? pieces.size() : pieces.size() - 2)];
       html += p;
+      if (p.rfind("<input", 0) == 0) text += "[c d]";
       if (p[0] == '<' || p == "&shy;" || p == "&#x200B;" || p == "&nbsp;") continue;
       text += p == "&amp;y" ? "&y" : p;
     }

@@ -562,6 +562,24 @@ void put_ascii(Reader& r, const char* text, size_t n) {
   builder_text(&r.builder, reinterpret_cast<const unsigned char*>(text), n);
 }
 
+// The text of a form control (a field's value, a button's label, a
+// select's option), its references decoded: a control is laid out whole,
+// so each run of white space in it shows as one space where no line
+// breaks. Returns how many such spaces it put.
+size_t put_label(Reader& r, const unsigned char* p, const unsigned char* end, References refs, bool from_page = true) {
+  size_t spaces = 0;
+  while (p < end) {
+    const unsigned char* word = p;
+    while (p < end && !is_ascii_space(*p)) ++p;
+    put_text(r, word, p, refs, from_page);
+    if (p == end) break;
+    while (p < end && is_ascii_space(*p)) ++p;
+    builder_mark(&r.builder, TokenKind::kGlueSpace);
+    ++spaces;
+  }
+  return spaces;
+}
+
 // A form control's brackets. A control is a box of its own in the line, as
 // an image is: a line may break before and after it even where no space
 // parts it from what stands beside it (two fields in a row, a field and its
@@ -680,7 +698,7 @@ void end_select(Reader& r) {
     while (e > p && is_ascii_space(e[-1])) --e;
     if (!first) put_ascii(r, ", ", 2);
     first = false;
-    put_text(r, p, e, References::kText, false);
+    put_label(r, p, e, References::kText, false);
   }
   control_close(r, "]");
   r.option_text.clear();
@@ -845,8 +863,8 @@ const unsigned char* take_input(Reader& r, const unsigned char* name_end) {
     control_close(r, ")");
   } else if (is("submit") || is("reset") || is("button") || is("image")) {
     control_open(r, "[");
-    if (is("image")) put_text(r, alt.begin, alt.end, References::kAttribute);
-    else if (value.begin) put_text(r, value.begin, value.end, References::kAttribute);
+    if (is("image")) put_label(r, alt.begin, alt.end, References::kAttribute);
+    else if (value.begin) put_label(r, value.begin, value.end, References::kAttribute);
     else if (is("submit")) put_ascii(r, "Submit", 6);
     else if (is("reset")) put_ascii(r, "Reset", 5);
     control_close(r, "]");
@@ -861,8 +879,8 @@ const unsigned char* take_input(Reader& r, const unsigned char* name_end) {
         if (!is_utf8_continuation(*p)) put_ascii(r, "*", 1), ++shown;
     } else {
       Span text = value.begin && value.end > value.begin ? value : placeholder;
-      put_text(r, text.begin, text.end, References::kAttribute);
-      shown = characters_since(r, from);
+      const size_t spaces = put_label(r, text.begin, text.end, References::kAttribute);
+      shown = characters_since(r, from) + spaces;
     }
     for (; static_cast<int64_t>(shown) < size; ++shown) put_ascii(r, "_", 1);
     control_close(r, "]");

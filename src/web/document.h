@@ -31,6 +31,7 @@ enum class TokenKind : uint8_t {
   kNoBreakSpace,   // a no-break space: `size` bytes of text that show it
   kSoftHyphen,     // where a word may break, showing '-'
   kZeroWidthSpace, // where a word may break, showing nothing
+  kGlueSpace,      // a space where no line breaks (inside a form control); no text
   kLinkEnd,        // --refs: where a link's text ends; `size`: its href, among doc.refs
   // An image without alt text that is all a link or a table cell holds:
   // "[" its file name "]", shown as text. `size`: where the name lies in

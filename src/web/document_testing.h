@@ -62,6 +62,9 @@ inline std::string shown_tape(const Document& d) {
       case TokenKind::kZeroWidthSpace:
         s += "{zwsp}";
         break;
+      case TokenKind::kGlueSpace:
+        s += "{glue}";
+        break;
       case TokenKind::kLinkEnd:
         s += "{/" + std::to_string(t.size) + "}";
         break;
