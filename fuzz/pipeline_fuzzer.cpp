@@ -50,6 +50,7 @@
 
 #include "driver/pipeline.h"
 #include "finish/wrap_lines.h"
+#include "layout/unicode_text.h"
 #include "streams/stream.h"
 #include "streams/stream_testing.h"
 #include "streams/whole_input.h"
@@ -282,11 +283,21 @@ void check_utf8(const std::string& html, RunPlan plan, unsigned width) {
   std::string wrapped = convert(html, plan, false).text;
   check_text(wrapped, plan.web, true);
   if (plan.web && may_hold_preformatted(html)) return;
+  // --web counts the columns a terminal gives each character (a combining
+  // mark none, a wide one two); the wrap of the passes one a character.
   size_t column = 0;
-  for (char c : wrapped) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) == 0x80) continue;
-    column = c == '\n' ? 0 : c == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
+  for (size_t i = 0; i < wrapped.size();) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(wrapped.data()) + i;
+    const unsigned char b = *p;
+    if (b == '\n' || b == '\t' || !plan.web) {
+      if ((b & 0xC0) != 0x80)
+        column = b == '\n' ? 0 : b == '\t' ? (column / kTabStop + 1) * kTabStop : column + 1;
+      ++i;
+    } else {
+      const TextCharacter c = text_character(p, p + (wrapped.size() - i));
+      column += c.columns;
+      i += c.length;
+    }
     check(column <= width, "a line of UTF-8 text is wider than the width");
   }
 }
