@@ -21,6 +21,15 @@ Command parse(std::vector<std::string>& args) {
   return parse_command_line(static_cast<int>(args.size()), argv.data());
 }
 
+// A conversion of in.html to out.txt with `options`.
+Command parse_conversion(const std::vector<std::string>& options) {
+  std::vector<std::string> args = {"zeb"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("in.html");
+  args.push_back("out.txt");
+  return parse(args);
+}
+
 std::string shown(const std::vector<std::string>& args) {
   std::string text;
   for (const std::string& a : args) text += a + " ";
@@ -123,11 +132,7 @@ TEST(CommandLine, WebDetectsTheEncodingUnlessFromIsGiven) {
       {{"--to=utf-8", "--to=437"}, false, Encoding::kRaw, false},
   };
   for (const EncodingCase& c : cases) {
-    std::vector<std::string> args = {"zeb"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    args.push_back("in.html");
-    args.push_back("out.txt");
-    Command command = parse(args);
+    Command command = parse_conversion(c.args);
     EXPECT_EQ(command.action, CommandAction::kConvert) << shown(c.args);
     EXPECT_EQ(command.run.web, c.web) << shown(c.args);
     EXPECT_EQ(command.run.encoding, c.from) << shown(c.args);
@@ -153,11 +158,7 @@ TEST(CommandLine, WebFillsLinesToItsWidthUnlessOneIsGiven) {
       {{"--wrap=40"}, 40},
   };
   for (const WidthCase& c : cases) {
-    std::vector<std::string> args = {"zeb"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    args.push_back("in.html");
-    args.push_back("out.txt");
-    Command command = parse(args);
+    Command command = parse_conversion(c.args);
     EXPECT_EQ(command.action, CommandAction::kConvert) << shown(c.args);
     EXPECT_EQ(command.run.wrap_width, c.wrap) << shown(c.args);
   }
@@ -181,16 +182,9 @@ TEST(CommandLine, ToUtf8) {
   };
   for (const ToCase& c : cases) {
     for (bool as_next_word : {false, true}) {
-      std::vector<std::string> args = {"zeb"};
-      if (as_next_word) {
-        args.push_back("--to");
-        args.push_back(c.value);
-      } else {
-        args.push_back("--to=" + c.value);
-      }
-      args.push_back("in.html");
-      args.push_back("out.txt");
-      Command command = parse(args);
+      const std::vector<std::string> args =
+          as_next_word ? std::vector<std::string>{"--to", c.value} : std::vector<std::string>{"--to=" + c.value};
+      Command command = parse_conversion(args);
       EXPECT_EQ(command.action, c.accepted ? CommandAction::kConvert : CommandAction::kBadValue) << shown(args);
       EXPECT_EQ(command.run.utf8, c.utf8) << shown(args);
       if (c.accepted) {

@@ -418,20 +418,25 @@ void put_long_word(Lines* l, const unsigned char* bytes, size_t n) {
   }
 }
 
+namespace {
+
+// A mark (kNoBreakMark, kGlueMark) as a character of the word it stands in.
+void put_mark(Lines* l, unsigned char mark) {
+  static const unsigned char kMarks[2][kShortWord] = {{kNoBreakMark}, {kGlueMark}};
+  put_word(l, kMarks[mark], 1);
+  l->no_break = true;
+}
+
+}  // namespace
+
 void put_no_break_space(Lines* l, const unsigned char* shown, size_t size) {
   if (size > sizeof l->no_break_space) size = sizeof l->no_break_space;
   std::memcpy(l->no_break_space, shown, size);
   l->no_break_size = static_cast<unsigned char>(size);
-  static const unsigned char kMark[kShortWord] = {kNoBreakMark};
-  put_word(l, kMark, 1);
-  l->no_break = true;
+  put_mark(l, kNoBreakMark);
 }
 
-void put_glue_space(Lines* l) {
-  static const unsigned char kMark[kShortWord] = {kGlueMark};
-  put_word(l, kMark, 1);
-  l->no_break = true;
-}
+void put_glue_space(Lines* l) { put_mark(l, kGlueMark); }
 void put_glued(Lines* l, const unsigned char* bytes, size_t n) {
   const unsigned char space = l->space;
   l->space = 0;

@@ -23,6 +23,11 @@ constexpr int kOl = web_tag("OL");
 constexpr int kLi = web_tag("LI");
 static_assert(kTable >= 0 && kP >= 0 && kOl >= 0 && kLi >= 0);
 
+// A space, and the '?' control bytes show as, with the kShortWord bytes the
+// lines may read after them.
+constexpr unsigned char kOneSpace[kShortWord] = {' '};
+constexpr unsigned char kUnprintable[kShortWord] = {'?'};
+
 // What every walk over the document shares.
 struct Layout {
   Document* doc;
@@ -459,8 +464,7 @@ const unsigned char* white_space(Walk<Sink>& w, const unsigned char* p) {
   } else {
     // A form feed is a space; other control bytes, which a console would
     // act on, show as '?'.
-    static const unsigned char kSpace[kShortWord] = {' '}, kUnprintable[kShortWord] = {'?'};
-    put_pre_text(w.sink, c == '\f' ? kSpace : kUnprintable, 1);
+    put_pre_text(w.sink, c == '\f' ? kOneSpace : kUnprintable, 1);
   }
   return p;
 }
@@ -565,7 +569,6 @@ void lay_out_text(Walk<Sink>& w, const unsigned char* p, size_t n) {
     } else {
       // Control bytes other than white space show as '?': no console of
       // today shows them, and some act on it.
-      static const unsigned char kUnprintable[kShortWord] = {'?'};
       text(w, kUnprintable, 1);
       p = q + 1;
     }
@@ -680,8 +683,7 @@ uint32_t walk_token(Walk<Sink>& w, uint32_t at) {
     case TokenKind::kGlueSpace:
       if (!text_shown(w)) {
       } else if (w.pre) {
-        static const unsigned char kSpace[kShortWord] = {' '};
-        put_pre_text(w.sink, kSpace, 1);
+        put_pre_text(w.sink, kOneSpace, 1);
       } else {
         put_glue_space(w.sink);
       }
